@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillmere {
+
+class UnitRandom;
+
+// The three entry texts as the operator left them. They are converted only when
+// a press needs them: the prize count on every press, the tickets on a draw.
+struct EntryTexts
+{
+    QString prizes;
+    QString first;
+    QString last;
+};
+
+struct PressOutcome
+{
+    enum class Kind {
+        Nothing,  // the game is closed and no new one was asked for
+        Refused,  // an entry is wrong: show message, nothing drawn
+        Drew,     // ticket was drawn as prize number prize
+        Closed,   // all prizes are drawn: reset the window and log the game
+    };
+
+    Kind kind = Kind::Nothing;
+    QString message;
+    bool startsGame = false; // Drew: the first draw of a new game
+    qint16 prize = 0;
+    qint16 ticket = 0;
+};
+
+// The game's state and the decisions of one GO press, with no widget in sight.
+class Game
+{
+public:
+    explicit Game(UnitRandom &random);
+
+    PressOutcome press(const EntryTexts &entries);
+
+    // The closed game is safely logged; later presses leave it alone until a
+    // new game is asked for. Until then every press closes it again.
+    void markClosed();
+
+    qint16 nextDraw() const { return m_nextDraw; }
+    bool gameClosed() const { return m_gameClosed; }
+    bool isDrawn(qint16 ticket) const;
+
+private:
+    PressOutcome draw(qint16 prizes, const EntryTexts &entries);
+
+    UnitRandom &m_random;
+    qint16 m_nextDraw = 1;
+    bool m_gameClosed = false;
+    qint16 m_firstTicket = 0;               // the running game's first ticket
+    std::vector<std::uint8_t> m_ticketDrawn; // indexed by ticket - m_firstTicket
+};
+
+namespace refusal {
+inline const QString backwards = QStringLiteral("TICKETS ARE BACKWARDS");
+inline const QString tooManyPrizes = QStringLiteral("TO MANY PRIZES");
+inline const QString badPrizes = QStringLiteral("PRIZES MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
+inline const QString badFirst = QStringLiteral("FIRST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
+inline const QString badLast = QStringLiteral("LAST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
+inline const QString rangeTooLarge =
+    QStringLiteral("TO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766");
+inline const QString rangeChanged =
+    QStringLiteral("THE TICKET NUMBERS CHANGED DURING THE GAME: PUT BACK THE GAME'S FIRST AND LAST TICKET");
+} // namespace refusal
+
+} // namespace quillmere

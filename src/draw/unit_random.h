@@ -1,0 +1,16 @@
+#pragma once
+
+namespace quillmere {
+
+// A source of single-precision values r with 0 <= r < 1, reseeded before each
+// pick. The program uses ClockSeededRandom; tests hand out chosen values.
+class UnitRandom
+{
+public:
+    virtual ~UnitRandom() = default;
+
+    virtual void reseed() = 0;
+    virtual float next() = 0;
+};
+
+} // namespace quillmere

@@ -1,0 +1,88 @@
+#include "game_log.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace quillmere {
+
+namespace {
+
+// Recent locale data separates "AM" with a narrow no-break space; a plain
+// text log reads better with an ordinary one.
+QString withPlainSpaces(QString text)
+{
+    text.replace(QChar(0x202F), u' ');
+    text.replace(QChar(0x00A0), u' ');
+    return text;
+}
+
+// Pushes the line to the disk. Special files that cannot be synced (EINVAL)
+// have nothing to push.
+bool syncToDisk(int fd, QString *error)
+{
+    if (::fsync(fd) == 0 || errno == EINVAL)
+        return true;
+    *error = qt_error_string(errno);
+    return false;
+}
+
+} // namespace
+
+QString gameLogPath(const QString &folder)
+{
+    return folder + QStringLiteral("/Games.dat");
+}
+
+QString logTimeText(QTime time, const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (!format.contains(u's')) {
+        static const QRegularExpression minutes(QStringLiteral("m+"));
+        const QRegularExpressionMatch match = minutes.match(format);
+        if (match.hasMatch())
+            format.insert(match.capturedEnd(), QStringLiteral(":ss"));
+    }
+    return withPlainSpaces(locale.toString(time, format));
+}
+
+QString logDateText(QDate date, const QLocale &locale)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return withPlainSpaces(locale.toString(date, format));
+}
+
+QString logLine(const QString &drawnList, QTime time, QDate date, const QLocale &locale)
+{
+    return drawnList + logTimeText(time, locale) + u',' + logDateText(date, locale) + QStringLiteral("\r\n");
+}
+
+LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return {false, file.errorString()};
+    const qint64 sizeBefore = file.size();
+
+    const QTime time = clock.currentTime();
+    const QDate date = clock.currentDate();
+    const QByteArray line = logLine(drawnList, time, date).toUtf8();
+
+    QString error;
+    if (file.write(line) != line.size())
+        error = file.errorString();
+    else if (syncToDisk(file.handle(), &error))
+        return {true, {}};
+
+    // Take back whatever part of the line did reach the file.
+    if (file.size() != sizeBefore)
+        file.resize(sizeBefore);
+    return {false, error};
+}
+
+} // namespace quillmere

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+namespace quillmere {
+
+// Where the log's time and date come from; two separate readings, time first.
+class LogClock
+{
+public:
+    virtual ~LogClock() = default;
+
+    virtual QTime currentTime() const = 0;
+    virtual QDate currentDate() const = 0;
+};
+
+// "Games.dat" in the given folder.
+QString gameLogPath(const QString &folder);
+
+// The time of day as the locale writes it, always with seconds ("10:15:32 AM").
+QString logTimeText(QTime time, const QLocale &locale = QLocale());
+// The locale's short date, always with a four-digit year ("9/07/2013").
+QString logDateText(QDate date, const QLocale &locale = QLocale());
+
+// One game's record: the drawn list as shown (each number followed by ", "),
+// the time, ",", the date, then CR LF.
+QString logLine(const QString &drawnList, QTime time, QDate date, const QLocale &locale = QLocale());
+
+struct LogAppendResult
+{
+    bool ok = false;
+    QString error; // why the line is not in the file, when it is not
+};
+
+// Appends a game's line to the file at path, creating it when missing, as UTF-8,
+// and flushes it to disk. The time and date are read once the file is open.
+// On any failure the file is left as it was: no partial line stays behind.
+LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock);
+
+} // namespace quillmere

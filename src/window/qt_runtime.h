@@ -1,0 +1,23 @@
+#pragma once
+
+#include "clock_seeded_random.h"
+#include "runtime.h"
+
+namespace quillmere {
+
+class QtRuntime final : public Runtime
+{
+public:
+    void showCritical(QWidget *parent, const QString &text, const QString &title) override;
+    void openWebAddress(const QUrl &address) override;
+    QString programFolder() const override;
+    QSize screenSize(const QWidget &window) const override;
+    UnitRandom &random() override { return m_random; }
+    QTime currentTime() const override;
+    QDate currentDate() const override;
+
+private:
+    ClockSeededRandom m_random;
+};
+
+} // namespace quillmere

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "game.h"
+
+#include <QMargins>
+#include <QPixmap>
+#include <QWidget>
+
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace quillmere {
+
+class DesignLabel;
+class Runtime;
+
+// The program's one window: the raffle's controls over the background picture,
+// the GO action, the full-screen switch and the keys. The game's decisions live
+// in Game; this class turns them into what the audience sees.
+class Quillmere : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Quillmere)
+
+public:
+    // Builds the window from its design, centred on the screen, and loads it.
+    explicit Quillmere(Runtime &runtime, QWidget *parent = nullptr);
+    ~Quillmere() override;
+
+    // The ticket drawn last.
+    qint16 currentNumber = 0;
+
+    // One ticket from rLower to rUpper.
+    qint16 RndNum(const qint16 &rUpper, const qint16 &rLower);
+    // Moves the tagged controls to keep their distances to the right and bottom
+    // edges, or to stay centred, after the window changed size.
+    void Stick();
+    // Appends the drawn list to the game log. False, after telling the operator,
+    // when the line could not be written.
+    [[nodiscard]] bool StoreGame();
+
+    const Game &game() const { return m_game; }
+    bool isFullScreen() const { return m_isFullScreen; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupControls();
+    void setupFocusOrder();
+    void moveToScreenCentre();
+    void setHideGroupVisible(bool visible);
+    void setNumberSize(double pointSize);
+    void setLinkColour(quint32 colour);
+    QRect outerGeometry() const;
+    QMargins frameMargins() const;
+
+    void Form_Load();
+    void Form_KeyDown(qint16 keyCode, qint16 shift);
+    void Form_MouseMove();
+    void cmdRun_Click();
+    void CmdFullScreen_Click();
+    void cmdExit_Click();
+    void lblMavo_Click();
+    void lblMavo_MouseMove();
+
+    Runtime &m_runtime;
+    Game m_game;
+    QPixmap m_picture;
+    std::vector<QWidget *> m_controls; // in creation order
+
+    QPushButton *CmdFullScreen = nullptr;
+    QPushButton *cmdRun = nullptr;
+    QLineEdit *txtPrizes = nullptr;
+    QLineEdit *txtLast = nullptr;
+    QLineEdit *txtFirst = nullptr;
+    QPushButton *cmdExit = nullptr;
+    DesignLabel *lblMavo = nullptr;
+    DesignLabel *Label1 = nullptr;
+    DesignLabel *lblDrawn = nullptr;
+    DesignLabel *lblCurrentNumber = nullptr;
+    DesignLabel *Label3 = nullptr;
+    DesignLabel *lblLast = nullptr;
+    DesignLabel *lblFirst = nullptr;
+
+    bool m_isFullScreen = false;
+    // The window's outer geometry at load, in twips. Kept in 32 bits: on a large
+    // desktop a centred window can stand beyond 32767 twips (2184 pixels).
+    int m_savedWidth = 0;
+    int m_savedHeight = 0;
+    int m_savedTop = 0;
+    int m_savedLeft = 0;
+    // The frame around the inner area when the geometry was captured; before the
+    // window is first shown a window manager has not framed it yet.
+    QMargins m_savedFrame;
+    // The inner size the tagged controls were last laid out for, in twips.
+    float m_savedScaleWidth = 0;
+    float m_savedScaleHeight = 0;
+};
+
+} // namespace quillmere

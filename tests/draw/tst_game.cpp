@@ -1,0 +1,197 @@
+#include "game.h"
+#include "scripted_random.h"
+
+#include <QTest>
+
+#include <set>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+using Kind = PressOutcome::Kind;
+
+class GameTest : public QObject
+{
+    Q_OBJECT
+
+    testing::ScriptedRandom random;
+
+    // Presses until the game closes; returns the tickets drawn, in order.
+    std::vector<qint16> playToClose(Game &game, const EntryTexts &entries)
+    {
+        std::vector<qint16> drawn;
+        for (;;) {
+            const PressOutcome outcome = game.press(entries);
+            if (outcome.kind != Kind::Drew) {
+                [&] { QCOMPARE(outcome.kind, Kind::Closed); }();
+                return drawn;
+            }
+            drawn.push_back(outcome.ticket);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        random = testing::ScriptedRandom();
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("prizes");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("last below first") << u"10"_s << u"100"_s << u"1"_s << refusal::backwards;
+        QTest::newRow("first equals last") << u"1"_s << u"5"_s << u"5"_s << refusal::tooManyPrizes;
+        QTest::newRow("100 prizes from 100 tickets") << u"100"_s << u"1"_s << u"100"_s << refusal::tooManyPrizes;
+        QTest::newRow("prizes empty") << QString() << u"1"_s << u"100"_s << refusal::badPrizes;
+        QTest::newRow("prizes not a number") << u"ten"_s << u"1"_s << u"100"_s << refusal::badPrizes;
+        QTest::newRow("prizes above 16 bits") << u"40000"_s << u"1"_s << u"100"_s << refusal::badPrizes;
+        QTest::newRow("first not a number") << u"10"_s << u"one"_s << u"x"_s << refusal::badFirst;
+        QTest::newRow("first below 16 bits") << u"10"_s << u"-32769"_s << u"100"_s << refusal::badFirst;
+        QTest::newRow("last empty") << u"10"_s << u"1"_s << u""_s << refusal::badLast;
+        QTest::newRow("last above 16 bits") << u"10"_s << u"1"_s << u"32768"_s << refusal::badLast;
+        QTest::newRow("spread 32767 would overflow the span") << u"1"_s << u"0"_s << u"32767"_s
+                                                            << refusal::rangeTooLarge;
+        QTest::newRow("spread 65535 would overflow the check") << u"1"_s << u"-32768"_s << u"32767"_s
+                                                             << refusal::rangeTooLarge;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, prizes);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+
+        Game game(random);
+        const PressOutcome outcome = game.press({prizes, first, last});
+        QCOMPARE(outcome.kind, Kind::Refused);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(game.nextDraw(), qint16(1));
+        QCOMPARE(random.reseeds, 0);
+    }
+
+    void defaultsGameDrawsTenDistinctTicketsThenCloses()
+    {
+        Game game(random);
+        const EntryTexts entries{u"10"_s, u"1"_s, u"100"_s};
+        std::set<qint16> seen;
+        for (qint16 prize = 1; prize <= 10; ++prize) {
+            const PressOutcome outcome = game.press(entries);
+            QCOMPARE(outcome.kind, Kind::Drew);
+            QCOMPARE(outcome.prize, prize);
+            QCOMPARE(outcome.startsGame, prize == 1);
+            QVERIFY(outcome.ticket >= 1 && outcome.ticket <= 100);
+            QVERIFY2(seen.insert(outcome.ticket).second, "a ticket came up twice");
+            QVERIFY(game.isDrawn(outcome.ticket));
+        }
+        QCOMPARE(game.press(entries).kind, Kind::Closed);
+        QCOMPARE(game.nextDraw(), qint16(1));
+
+        // Until the log has the game, every press closes it again.
+        const EntryTexts afterClose{u"0"_s, u"1"_s, u"100"_s};
+        QCOMPARE(game.press(afterClose).kind, Kind::Closed);
+        game.markClosed();
+        QCOMPARE(game.press(afterClose).kind, Kind::Nothing);
+        QCOMPARE(game.press(afterClose).kind, Kind::Nothing);
+    }
+
+    void drawnTicketsAreNeverPickedAgain()
+    {
+        Game game(random);
+        const EntryTexts entries{u"2"_s, u"1"_s, u"100"_s};
+        random.script({0.0f, 0.0f, 0.0f, 0.5f});
+        QCOMPARE(game.press(entries).ticket, qint16(1));
+        QCOMPARE(game.press(entries).ticket, qint16(51));
+        QCOMPARE(random.reseeds, 4); // the picker reseeds on every pick, retries included
+    }
+
+    void ninetyNineOfHundredLeavesOneTicket()
+    {
+        Game game(random);
+        const std::vector<qint16> drawn = playToClose(game, {u"99"_s, u"1"_s, u"100"_s});
+        QCOMPARE(drawn.size(), 99u);
+        QCOMPARE(std::set<qint16>(drawn.begin(), drawn.end()).size(), 99u);
+        int undrawn = 0;
+        for (qint16 ticket = 1; ticket <= 100; ++ticket)
+            undrawn += !game.isDrawn(ticket);
+        QCOMPARE(undrawn, 1);
+    }
+
+    void negativeTicketsWorkLikePositiveOnes()
+    {
+        Game game(random);
+        random.script({0.4f}); // 11 * 0.4 - 5 = -0.6: ticket -1
+        const std::vector<qint16> drawn = playToClose(game, {u"10"_s, u"-5"_s, u"5"_s});
+        QCOMPARE(drawn.front(), qint16(-1));
+        QCOMPARE(std::set<qint16>(drawn.begin(), drawn.end()).size(), 10u);
+        for (qint16 ticket : drawn)
+            QVERIFY(ticket >= -5 && ticket <= 5);
+    }
+
+    void fractionalPrizeCounts_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("prizes");
+        QTest::addColumn<int>("draws");
+
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("2.5 with a decimal point") << english << u"2.5"_s << 2;
+        QTest::newRow("3.5 with a decimal point") << english << u"3.5"_s << 4;
+        QTest::newRow("2,5 with a decimal comma") << german << u"2,5"_s << 2;
+        QTest::newRow("3,5 with a decimal comma") << german << u"3,5"_s << 4;
+    }
+
+    void fractionalPrizeCounts()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, prizes);
+        QFETCH(int, draws);
+
+        QLocale::setDefault(locale);
+        Game game(random);
+        QCOMPARE(int(playToClose(game, {prizes, u"1"_s, u"100"_s}).size()), draws);
+    }
+
+    void zeroPrizesBeforeAnyGameCloses()
+    {
+        Game game(random);
+        QCOMPARE(game.press({u"0"_s, u"1"_s, u"100"_s}).kind, Kind::Closed);
+        game.markClosed();
+        QCOMPARE(game.press({u"0"_s, u"1"_s, u"100"_s}).kind, Kind::Nothing);
+    }
+
+    void closeNeedsNoValidTicketEntries()
+    {
+        Game game(random);
+        QCOMPARE(game.press({u"-3"_s, u"not a ticket"_s, QString()}).kind, Kind::Closed);
+    }
+
+    void refusedPressReopensAClosedGame()
+    {
+        Game game(random);
+        playToClose(game, {u"3"_s, u"1"_s, u"100"_s});
+        game.markClosed();
+        QCOMPARE(game.press({u"5"_s, u"100"_s, u"1"_s}).kind, Kind::Refused);
+        QVERIFY(!game.gameClosed());
+        QCOMPARE(game.press({u"0"_s, u"100"_s, u"1"_s}).kind, Kind::Closed);
+    }
+
+    void ticketRangeChangedDuringAGameIsRefused()
+    {
+        Game game(random);
+        QCOMPARE(game.press({u"5"_s, u"1"_s, u"100"_s}).kind, Kind::Drew);
+        const PressOutcome outcome = game.press({u"5"_s, u"1"_s, u"50"_s});
+        QCOMPARE(outcome.kind, Kind::Refused);
+        QCOMPARE(outcome.message, refusal::rangeChanged);
+        QCOMPARE(game.nextDraw(), qint16(2));
+        QCOMPARE(game.press({u"5"_s, u"1"_s, u"100"_s}).kind, Kind::Drew);
+    }
+};
+
+QTEST_GUILESS_MAIN(GameTest)
+#include "tst_game.moc"

@@ -1,0 +1,101 @@
+#include "clock_seeded_random.h"
+#include "scripted_random.h"
+#include "ticket_picker.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <set>
+
+using namespace quillmere;
+
+namespace {
+constexpr float largestBelowOne = 0x1.fffffep-1f; // 1 - 2^-24
+std::uint64_t frozenClock() { return 42; }
+} // namespace
+
+class TicketPicker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void floorOfSpanTimesR_data()
+    {
+        QTest::addColumn<qint16>("upper");
+        QTest::addColumn<qint16>("lower");
+        QTest::addColumn<float>("r");
+        QTest::addColumn<qint16>("expected");
+
+        QTest::newRow("r zero gives the lowest") << qint16(100) << qint16(1) << 0.0f << qint16(1);
+        QTest::newRow("largest r, span 1, stays on the ticket") << qint16(1) << qint16(1) << largestBelowOne << qint16(1);
+        QTest::newRow("largest r, span 32767, gives the highest")
+            << qint16(32767) << qint16(1) << largestBelowOne << qint16(32767);
+        QTest::newRow("largest r, span 32767 from -32768, gives the highest")
+            << qint16(-2) << qint16(-32768) << largestBelowOne << qint16(-2);
+        QTest::newRow("between -1 and 0 floors to -1, not 0") << qint16(5) << qint16(-5) << 0.4f << qint16(-1);
+        QTest::newRow("exactly 0 from a negative range") << qint16(5) << qint16(-5) << float(5.0 / 11.0) << qint16(0);
+        QTest::newRow("upper equals lower, small r") << qint16(-7) << qint16(-7) << 0.25f << qint16(-7);
+        QTest::newRow("upper equals lower, largest r") << qint16(32767) << qint16(32767) << largestBelowOne
+                                                        << qint16(32767);
+        QTest::newRow("half of 1 to 100") << qint16(100) << qint16(1) << 0.5f << qint16(51);
+    }
+
+    void floorOfSpanTimesR()
+    {
+        QFETCH(qint16, upper);
+        QFETCH(qint16, lower);
+        QFETCH(float, r);
+        QFETCH(qint16, expected);
+
+        testing::ScriptedRandom random;
+        random.script({r});
+        QCOMPARE(pickTicket(random, upper, lower), expected);
+        QCOMPARE(random.reseeds, 1);
+    }
+
+    void equalClockReadingsStillGiveFreshValues()
+    {
+        ClockSeededRandom random(&frozenClock, {1, 2});
+        std::set<float> seen;
+        for (int i = 0; i < 1000; ++i) {
+            random.reseed();
+            seen.insert(random.next());
+        }
+        QVERIFY2(seen.size() > 990, "a frozen clock must not freeze the draw");
+    }
+
+    void valuesAreWholeMultiplesOfTwoToMinus24InUnitRange()
+    {
+        ClockSeededRandom random;
+        for (int i = 0; i < 100000; ++i) {
+            random.reseed();
+            const float r = random.next();
+            QVERIFY(r >= 0.0f && r < 1.0f);
+            const float scaled = r * 0x1p24f;
+            QCOMPARE(scaled, std::floor(scaled));
+        }
+    }
+
+    void differentKeysGiveDifferentSequencesForTheSameClock()
+    {
+        ClockSeededRandom a(&frozenClock, {1, 2});
+        ClockSeededRandom b(&frozenClock, {1, 3});
+        int equal = 0;
+        for (int i = 0; i < 100; ++i) {
+            a.reseed();
+            b.reseed();
+            equal += a.next() == b.next();
+        }
+        QVERIFY(equal < 5);
+    }
+
+    void sipHashMatchesTheReferenceVector()
+    {
+        // Reference SipHash-2-4, key 00..0f, message 00..0f.
+        const ClockSeededRandom::Key key{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
+        QCOMPARE(sipHash24(key, 0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL), 0x3f2acc7f57c29bdbULL);
+    }
+};
+
+QTEST_GUILESS_MAIN(TicketPicker)
+#include "tst_ticket_picker.moc"

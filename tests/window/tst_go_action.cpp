@@ -1,0 +1,218 @@
+#include "fake_runtime.h"
+#include "quillmere_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+class GoAction : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<testing::FakeRuntime> runtime;
+    std::unique_ptr<Quillmere> window;
+
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+    }
+    QString text(const QString &name) const
+    {
+        if (auto *box = control<QLineEdit>(name))
+            return box->text();
+        if (auto *button = control<QPushButton>(name))
+            return button->text();
+        return control<QLabel>(name)->text();
+    }
+    void enter(const QString &first, const QString &last, const QString &prizes)
+    {
+        control<QLineEdit>(u"txtFirst"_s)->setText(first);
+        control<QLineEdit>(u"txtLast"_s)->setText(last);
+        control<QLineEdit>(u"txtPrizes"_s)->setText(prizes);
+    }
+    void pressGo() { QTest::mouseClick(control(u"cmdRun"_s), Qt::LeftButton); }
+    QString logPath() const { return folder->filePath(u"Games.dat"_s); }
+    QByteArray log() const
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool entriesVisible() const
+    {
+        const QStringList hideGroup{u"txtPrizes"_s, u"txtFirst"_s, u"txtLast"_s,
+                                    u"Label3"_s,    u"lblFirst"_s, u"lblLast"_s};
+        int visible = 0;
+        for (const QString &name : hideGroup)
+            visible += control(name)->isVisible();
+        [&] { QVERIFY2(visible == 0 || visible == hideGroup.size(), "the entries show or hide together"); }();
+        return visible > 0;
+    }
+    double numberSize() const { return control(u"lblCurrentNumber"_s)->font().pointSizeF(); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder = std::make_unique<QTemporaryDir>();
+        runtime = std::make_unique<testing::FakeRuntime>();
+        runtime->folder = folder->path();
+        window = std::make_unique<Quillmere>(*runtime);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        runtime.reset();
+        folder.reset();
+    }
+
+    void defaultsGameEndToEnd()
+    {
+        std::set<qint16> seen;
+        QString expectedList;
+        for (int prize = 1; prize <= 10; ++prize) {
+            pressGo();
+            const qint16 ticket = window->currentNumber;
+            QVERIFY(ticket >= 1 && ticket <= 100);
+            QVERIFY2(seen.insert(ticket).second, "a ticket came up twice");
+            expectedList.prepend(QString::number(ticket) + u", "_s);
+            QCOMPARE(text(u"cmdRun"_s), QString::number(prize));
+            QCOMPARE(text(u"lblCurrentNumber"_s), QString::number(ticket));
+            QCOMPARE(text(u"lblDrawn"_s), expectedList);
+            QCOMPARE(numberSize(), 150.0);
+            QVERIFY(!entriesVisible());
+            QVERIFY(control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
+        }
+        QVERIFY(!QFile::exists(logPath()));
+
+        pressGo();
+        QVERIFY(entriesVisible());
+        QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+        QCOMPARE(text(u"txtPrizes"_s), u"0"_s);
+        QVERIFY(!control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
+        QCOMPARE(numberSize(), 72.0);
+        QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
+        QCOMPARE(text(u"lblDrawn"_s), expectedList); // the finished game stays in view
+        QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QVERIFY(runtime->messages.empty());
+
+        pressGo(); // closed: nothing more happens
+        QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("prizes");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("backwards") << u"100"_s << u"1"_s << u"10"_s << u"TICKETS ARE BACKWARDS"_s;
+        QTest::newRow("first equals last") << u"7"_s << u"7"_s << u"1"_s << u"TO MANY PRIZES"_s;
+        QTest::newRow("100 of 100") << u"1"_s << u"100"_s << u"100"_s << u"TO MANY PRIZES"_s;
+        QTest::newRow("prizes not a number") << u"1"_s << u"100"_s << u"lots"_s
+                                             << u"PRIZES MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+        QTest::newRow("first empty") << QString() << u"100"_s << u"10"_s
+                                     << u"FIRST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+        QTest::newRow("last out of range") << u"1"_s << u"99999"_s << u"10"_s
+                                           << u"LAST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+        QTest::newRow("range too large") << u"-20000"_s << u"20000"_s << u"10"_s
+                                         << u"TO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766"_s;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, prizes);
+        QFETCH(QString, message);
+
+        enter(first, last, prizes);
+        pressGo();
+        QCOMPARE(runtime->messages.size(), 1u);
+        QCOMPARE(runtime->messages.front().text, message);
+        QCOMPARE(runtime->messages.front().title, u"ERROR"_s);
+        QCOMPARE(text(u"cmdRun"_s), u"GO"_s);
+        QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
+        QCOMPARE(text(u"lblDrawn"_s), QString());
+        QCOMPARE(text(u"txtPrizes"_s), prizes);
+        QVERIFY(entriesVisible());
+        QCOMPARE(numberSize(), 72.0);
+    }
+
+    void zeroPrizesBeforeAnyGameClosesAnEmptyGame()
+    {
+        enter(u"1"_s, u"100"_s, u"0"_s);
+        pressGo();
+        QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+        QVERIFY(!QFile::exists(logPath()));
+        QVERIFY(window->game().gameClosed());
+    }
+
+    void refusedPressThenZeroLogsTheListAgain()
+    {
+        enter(u"1"_s, u"100"_s, u"2"_s);
+        pressGo();
+        pressGo();
+        pressGo(); // closes and logs
+        const QByteArray line = log();
+        QVERIFY(!line.isEmpty());
+
+        enter(u"100"_s, u"1"_s, u"5"_s);
+        pressGo();
+        QCOMPARE(runtime->messages.size(), 1u);
+        control<QLineEdit>(u"txtPrizes"_s)->setText(u"0"_s);
+        pressGo();
+        QCOMPARE(log(), line + line);
+    }
+
+    void aGameTheLogCannotTakeIsKeptUntilItCan()
+    {
+        runtime->folder = folder->filePath(u"not yet"_s);
+        const QString path = QDir(runtime->folder).filePath(u"Games.dat"_s);
+        enter(u"1"_s, u"100"_s, u"3"_s);
+        for (int i = 0; i < 4; ++i)
+            pressGo();
+
+        QCOMPARE(runtime->messages.size(), 1u);
+        QCOMPARE(runtime->messages.front().title, u"ERROR"_s);
+        QVERIFY(runtime->messages.front().text.contains(path));
+        QVERIFY(runtime->messages.front().text.contains(u"PRESS GO AGAIN"_s));
+        QVERIFY(!window->game().gameClosed());
+        const QString list = text(u"lblDrawn"_s);
+
+        QVERIFY(QDir().mkpath(runtime->folder));
+        pressGo(); // retries the close
+        pressGo(); // closed now: nothing
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(runtime->messages.size(), 1u);
+        QVERIFY(window->game().gameClosed());
+    }
+
+    void rndNumPicksFromTheRange()
+    {
+        runtime->generator.script({0.0f, 0x1.fffffep-1f});
+        QCOMPARE(window->RndNum(qint16(20), qint16(11)), qint16(11));
+        QCOMPARE(window->RndNum(qint16(20), qint16(11)), qint16(20));
+    }
+};
+
+QTEST_MAIN(GoAction)
+#include "tst_go_action.moc"
