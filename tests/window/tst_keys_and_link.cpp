@@ -1,0 +1,181 @@
+#include "fake_runtime.h"
+#include "quillmere_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+class KeysAndLink : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<testing::FakeRuntime> runtime;
+    std::unique_ptr<Quillmere> window;
+
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+    }
+    QColor linkColour() const { return control(u"lblMavo"_s)->palette().color(QPalette::WindowText); }
+    QString logPath() const { return folder->filePath(u"Games.dat"_s); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder = std::make_unique<QTemporaryDir>();
+        runtime = std::make_unique<testing::FakeRuntime>();
+        runtime->folder = folder->path();
+        window = std::make_unique<Quillmere>(*runtime);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        runtime.reset();
+        folder.reset();
+    }
+
+    void functionKeysWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+
+        const std::pair<const char *, Qt::KeyboardModifiers> modifiers[] = {
+            {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier}};
+        for (const char *focus : {"cmdExit", "txtFirst", "txtLast", "txtPrizes", "cmdRun", "CmdFullScreen"}) {
+            for (const auto &[prefix, modifier] : modifiers) {
+                QTest::addRow("%sF2 in %s", prefix, focus) << int(Qt::Key_F2) << int(modifier) << QString::fromUtf8(focus);
+                QTest::addRow("%sF3 in %s", prefix, focus) << int(Qt::Key_F3) << int(modifier) << QString::fromUtf8(focus);
+            }
+        }
+    }
+
+    void functionKeysWhereverTheFocusIs()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+
+        QWidget *target = control(focus);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        auto *box = qobject_cast<QLineEdit *>(target);
+        const QString textBefore = box ? box->text() : QString();
+
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        if (box)
+            QCOMPARE(box->text(), textBefore);
+        if (key == Qt::Key_F2) {
+            QCOMPARE(window->game().nextDraw(), qint16(2));
+            QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"1"_s);
+            QVERIFY(!window->isFullScreen());
+            if (!box) // a text box is hidden by the draw and gives up the focus
+                QCOMPARE(QApplication::focusWidget(), target);
+        } else {
+            QCOMPARE(window->game().nextDraw(), qint16(1));
+            QVERIFY(window->isFullScreen());
+            QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
+        }
+        QVERIFY(runtime->messages.empty());
+    }
+
+    void heldF2DrawsThenClosesOnceThenDoesNothing()
+    {
+        control<QLineEdit>(u"txtPrizes"_s)->setText(u"5"_s);
+        QWidget *focused = QApplication::focusWidget();
+        for (int i = 0; i < 9; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, QString(), /*autorep=*/i > 0);
+            QApplication::sendEvent(focused, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(focused, &release);
+
+        QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
+        QFile log(logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QCOMPARE(lines.size(), 2); // one line and the empty rest after its line break
+        QCOMPARE(lines.front().count(','), 5 + 1);
+    }
+
+    void linkColourFollowsThePointer()
+    {
+        const QColor black(Qt::black), hover(0xC0, 0, 0);
+        const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+        QWidget *link = control(u"lblMavo"_s);
+        QCOMPARE(linkColour(), black);
+
+        QTest::mouseMove(link, QPoint(10, 10));
+        QCOMPARE(linkColour(), hover);
+        // Other controls, labels included, leave the colour alone.
+        QTest::mouseMove(control(u"cmdRun"_s), QPoint(5, 5));
+        QCOMPARE(linkColour(), hover);
+        QTest::mouseMove(control(u"Label1"_s), QPoint(3, 3));
+        QCOMPARE(linkColour(), hover);
+        QTest::mouseMove(control(u"lblDrawn"_s), QPoint(10, 10));
+        QCOMPARE(linkColour(), hover);
+        QTest::mouseMove(control(u"txtFirst"_s), QPoint(5, 5));
+        QCOMPARE(linkColour(), hover);
+
+        const QPoint bare(300, 270);
+        QCOMPARE(window->childAt(bare), nullptr);
+        QTest::mouseMove(window.get(), bare);
+        QCOMPARE(linkColour(), normal);
+        QTest::mouseMove(link, QPoint(20, 8));
+        QCOMPARE(linkColour(), hover);
+    }
+
+    void linkClickOpensTheMakersPageOnce()
+    {
+        QWidget *link = control(u"lblMavo"_s);
+        QTest::mouseMove(link, QPoint(10, 10));
+        QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(runtime->openedAddresses.size(), 1u);
+        QCOMPARE(runtime->openedAddresses.front(), QUrl(u"https://quillmere.example/apps"_s));
+        QCOMPARE(linkColour(), QColor(0xC0, 0, 0)); // a click does not change the colour
+        QCOMPARE(window->game().nextDraw(), qint16(1));
+        QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"GO"_s);
+    }
+
+    void exitDuringAGameLogsNothing_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Alt+X") << true;
+        QTest::newRow("click") << false;
+    }
+
+    void exitDuringAGameLogsNothing()
+    {
+        QFETCH(bool, byKey);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        else
+            QTest::mouseClick(control(u"cmdExit"_s), Qt::LeftButton);
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(!QFile::exists(logPath()));
+        QVERIFY(runtime->messages.empty());
+    }
+};
+
+QTEST_MAIN(KeysAndLink)
+#include "tst_keys_and_link.moc"
