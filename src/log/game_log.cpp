@@ -20,6 +20,24 @@ QString withPlainSpaces(QString text)
     return text;
 }
 
+// Writes all of bytes. A write that stops short (the disk filled, the file may
+// grow no more) is followed by another for the rest, which then fails with the
+// reason; QFile would report the short count with no reason at all.
+bool writeAll(int fd, const QByteArray &bytes, QString *error)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (result > 0) {
+            written += result;
+        } else if (result == 0 || errno != EINTR) {
+            *error = qt_error_string(result == 0 ? EIO : errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Pushes the line to the disk. Special files that cannot be synced (EINVAL)
 // have nothing to push.
 bool syncToDisk(int fd, QString *error)
@@ -74,9 +92,7 @@ LogAppendResult appendGameLine(const QString &path, const QString &drawnList, co
     const QByteArray line = logLine(drawnList, time, date).toUtf8();
 
     QString error;
-    if (file.write(line) != line.size())
-        error = file.errorString();
-    else if (syncToDisk(file.handle(), &error))
+    if (writeAll(file.handle(), line, &error) && syncToDisk(file.handle(), &error))
         return {true, {}};
 
     // Take back whatever part of the line did reach the file.
