@@ -7,7 +7,7 @@
 // fault that rests on permissions therefore has a list of ways to bring it
 // about, tried in turn until one really stops a write from this thread: the
 // bits themselves, a read-only bind mount in a private mount namespace, the
-// immutable flag, or the bits again under an unprivileged file-system uid.
+// immutable flag, or the bits again with root's override set aside.
 
 #include "fake_runtime.h"
 #include "quillmere_window.h"
@@ -21,19 +21,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sched.h>
-#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -44,8 +46,6 @@ namespace {
 
 const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
 const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n"; // the fake runtime's clock
-
-constexpr uid_t nobody = 65534;
 
 // A fault in place, and how to take it away again.
 struct Fault
@@ -150,33 +150,43 @@ std::optional<Fault> byImmutableFlag(const QStringList &paths, QStringList *trie
     return Fault{u"immutable flag"_s, [done, undo] { undo(done); }};
 }
 
-// Root with its file capabilities dropped for this thread only: the permission
-// bits count again, as for any operator.
-std::optional<Fault> byPermissionBitsAsNobody(const QStringList &paths, const QString &base, QStringList *tried)
+// Root with its override of permission bits set aside, in this thread only:
+// the bits count again, as for any operator. Lowering the effective set needs
+// no privilege, and the permitted set brings it back afterwards.
+std::optional<Fault> byPermissionBitsWithoutOverride(const QStringList &paths, QStringList *tried)
 {
-    const uid_t own = ::geteuid();
-    ::setfsuid(nobody);
-    const bool switched = int(::setfsuid(nobody)) == int(nobody);
-    ::setfsuid(own);
-    if (!switched) {
-        tried->append(u"unprivileged file-system uid: not allowed"_s);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    auto saved = std::make_shared<std::array<__user_cap_data_struct, 2>>();
+    if (::syscall(SYS_capget, &header, saved->data()) != 0) {
+        tried->append(u"setting aside the override: "_s + errnoText(errno));
         return std::nullopt;
     }
-    ::chmod(path8(base).constData(), 0755); // the way in stays open to that uid
     setMode(paths, 0555, 0444);
-    Fault fault{u"permission bits under an unprivileged file-system uid"_s, [paths] { setMode(paths, 0755, 0644); }};
-    fault.enter = [] { ::setfsuid(nobody); };
-    fault.leave = [own] { ::setfsuid(own); };
+    Fault fault{u"permission bits with the override capabilities set aside"_s, [paths] { setMode(paths, 0755, 0644); }};
+    fault.enter = [saved] {
+        std::array<__user_cap_data_struct, 2> lowered = *saved;
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &h, lowered.data());
+    };
+    fault.leave = [saved] {
+        __user_cap_header_struct h{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &h, saved->data());
+    };
     return fault;
 }
 
 // Whether the log at `path` still opens for appending while `fault` is in place.
 bool logOpens(const QString &path, const Fault &fault)
 {
+    const bool existed = QFileInfo::exists(path);
     fault.enter();
     QFile file(path);
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Append);
+    file.close();
     fault.leave();
+    if (opened && !existed)
+        QFile::remove(path); // the probe leaves nothing behind
     return opened;
 }
 
@@ -287,7 +297,7 @@ class LogFaults : public QObject
                 [&] { return byPermissionBits(paths); },
                 [&] { return byReadOnlyMount(wholeFolder ? folder() : log, tried); },
                 [&] { return byImmutableFlag(paths, tried); },
-                [&] { return byPermissionBitsAsNobody(paths, base->path(), tried); },
+                [&] { return byPermissionBitsWithoutOverride(paths, tried); },
             };
             // The mount comes before the flag for a folder, after it for a file:
             // between the two rows both are seen at work.
