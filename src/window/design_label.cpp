@@ -7,6 +7,15 @@
 
 namespace quillmere {
 
+namespace {
+
+// How far past a line's end the line-breaking rules and the shaping of a plain
+// text may look: with this much text after it, a line breaks as it would with
+// the whole text.
+constexpr qsizetype lookAhead = 64;
+
+} // namespace
+
 DesignLabel::DesignLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -14,19 +23,59 @@ DesignLabel::DesignLabel(QWidget *parent)
     setWordWrap(true);
 }
 
-QString DesignLabel::paintedText() const
+int DesignLabel::layOutShownLines(QTextLayout &layout) const
 {
-    // Every line holds at most width / (narrowest glyph) characters; twice what
-    // the visible lines could hold keeps the last visible line's wrapping as it
-    // would be with the whole text.
+    const QRect area = contentsRect();
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setFont(font());
+    layout.setTextOption(option);
+
+    // A first guess at how much text fills the area and one more line: every
+    // line holds at most width / (narrowest glyph) characters.
     const QFontMetricsF metrics(font());
     qreal narrowest = metrics.horizontalAdvance(u' ');
     for (const QChar c : QStringView(u"0123456789,.-il|"))
         narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
-    const QRect area = contentsRect();
     const qsizetype lines = qsizetype(area.height() / std::max<qreal>(1, metrics.lineSpacing())) + 1;
     const qsizetype perLine = qsizetype(area.width() / std::max<qreal>(1, narrowest)) + 1;
-    return text().left(2 * lines * perLine + 64);
+
+    const QString whole = text();
+    qsizetype length = lines * perLine + lookAhead;
+    for (;;) {
+        length = std::min(length, whole.size());
+        layout.setText(whole.left(length));
+
+        int fitting = 0;
+        qsizetype afterFirstHidden = -1; // where the first line that does not fit ends
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            if (y + line.height() > area.height()) {
+                afterFirstHidden = line.textStart() + line.textLength();
+                break;
+            }
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            ++fitting;
+        }
+        layout.endLayout();
+
+        // The lines that show, and the one whose height ended them, came out as
+        // with the whole text once more text follows them than a line break
+        // looks at; a guess that fell short is doubled.
+        if (length == whole.size() || (afterFirstHidden >= 0 && afterFirstHidden + lookAhead <= length))
+            return fitting;
+        length *= 2;
+    }
+}
+
+QString DesignLabel::paintedText() const
+{
+    QTextLayout layout;
+    layOutShownLines(layout);
+    return layout.text();
 }
 
 void DesignLabel::paintEvent(QPaintEvent *)
@@ -34,28 +83,12 @@ void DesignLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
 
-    const QRect area = contentsRect();
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WordWrap);
-    QTextLayout layout(paintedText(), font());
-    layout.setTextOption(option);
-
-    int fitting = 0;
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        if (y + line.height() > area.height())
-            break;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        ++fitting;
-    }
-    layout.endLayout();
-
+    QTextLayout layout;
+    const int fitting = layOutShownLines(layout);
+    const QPoint origin = contentsRect().topLeft();
     painter.setPen(palette().color(foregroundRole()));
     for (int i = 0; i < fitting; ++i)
-        layout.lineAt(i).draw(&painter, area.topLeft());
+        layout.lineAt(i).draw(&painter, origin);
 }
 
 } // namespace quillmere
