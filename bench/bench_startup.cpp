@@ -1,0 +1,303 @@
+// Start-up to the first painted frame and peak resident memory of the program's
+// window, beside a plain QWidget of the same size shown by the same binary. The
+// two run alternately, each in a fresh process; the figures are medians and the
+// ratios window / plain widget. A second table times the window's start-up
+// parts one by one, each in a fresh process, to show where the difference goes.
+//
+//   bench_startup [--rounds N]           parent: runs the children, prints figures
+//   bench_startup --child window|plain   child: shows one window, reports, exits
+//   bench_startup --child part:NAME      child: does one start-up part, reports
+//
+// The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
+#include "design.h"
+#include "qt_runtime.h"
+#include "quillmere_window.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A child's report: "name=value" pairs on one line, times on CLOCK_MONOTONIC.
+void report(const char *name, long long value)
+{
+    std::printf("%s=%lld ", name, value);
+}
+
+// Reports once the first frame of the watched window is painted: its paint
+// event, its children's and the flush all finish before a queued call runs.
+class FirstFrame : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, this, [] {
+                report("frame", monotonicNanoseconds());
+                report("peak", peakResidentKiB());
+                std::printf("\n");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+int windowChild(int argc, char **argv, bool programWindow)
+{
+    report("main", monotonicNanoseconds());
+    // As src/main.cpp builds it.
+    QApplication app(argc, argv);
+    report("app", monotonicNanoseconds());
+    FirstFrame firstFrame;
+    std::unique_ptr<quillmere::QtRuntime> runtime;
+    std::unique_ptr<QWidget> window;
+    if (programWindow) {
+        runtime = std::make_unique<quillmere::QtRuntime>();
+        window = std::make_unique<quillmere::Quillmere>(*runtime);
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(quillmere::twips::toPixels(quillmere::design::innerWidth),
+                       quillmere::twips::toPixels(quillmere::design::innerHeight));
+    }
+    report("built", monotonicNanoseconds());
+    window->installEventFilter(&firstFrame);
+    window->show();
+    return app.exec();
+}
+
+// The parts of the window's start-up that a plain widget does not have.
+struct Part
+{
+    const char *name;
+    const char *what;
+    void (*run)();
+};
+
+const std::array<Part, 4> parts{{
+    {"picture", "stage picture, whole (QPixmap of the JPEG)",
+     [] { QPixmap picture(QStringLiteral(":/background.jpg")); }},
+    {"picture-window", "stage picture, only the window's part",
+     [] {
+         QImageReader reader(QStringLiteral(":/background.jpg"));
+         reader.setClipRect(QRect(0, 0, quillmere::twips::toPixels(quillmere::design::innerWidth),
+                                  quillmere::twips::toPixels(quillmere::design::innerHeight)));
+         QPixmap picture = QPixmap::fromImage(reader.read());
+     }},
+    {"icon", "window icon (QIcon of the .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"fonts", "first text measured (font database)",
+     [] { QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QStringLiteral("0123456789")); }},
+}};
+
+int partChild(int argc, char **argv, std::string_view name)
+{
+    QApplication app(argc, argv);
+    for (const Part &part : parts) {
+        if (name != part.name)
+            continue;
+        const long before = peakResidentKiB();
+        const long long start = monotonicNanoseconds();
+        part.run();
+        report("took", monotonicNanoseconds() - start);
+        report("grew", peakResidentKiB() - before);
+        std::printf("\n");
+        return 0;
+    }
+    return 1;
+}
+
+// Starts one child and returns its report, or nothing; *spawned is the
+// monotonic time just before the spawn.
+std::string runChild(const char *self, const char *kind, long long *spawned)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    char *childArgv[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind), nullptr};
+
+    *spawned = monotonicNanoseconds();
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, childArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (failed) {
+        close(pipeFds[0]);
+        return {};
+    }
+    std::string output;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got > 0)
+            output.append(buffer, std::size_t(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();
+}
+
+long long field(const std::string &output, const char *name)
+{
+    const std::string key = std::string(name) + "=";
+    const std::size_t at = output.find(key);
+    return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + key.size());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+struct Phases
+{
+    std::vector<double> load, app, build, show, total, peak; // ms, peak in MiB
+
+    bool add(const std::string &output, long long spawned)
+    {
+        const long long main = field(output, "main"), made = field(output, "app"), built = field(output, "built"),
+                        frame = field(output, "frame"), peakKiB = field(output, "peak");
+        if (main < 0 || made < 0 || built < 0 || frame < 0 || peakKiB < 0)
+            return false;
+        load.push_back(double(main - spawned) / 1e6);
+        app.push_back(double(made - main) / 1e6);
+        build.push_back(double(built - made) / 1e6);
+        show.push_back(double(frame - built) / 1e6);
+        total.push_back(double(frame - spawned) / 1e6);
+        peak.push_back(double(peakKiB) / 1024.0);
+        return true;
+    }
+
+    void print(const char *name) const
+    {
+        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, median(load), median(app), median(build),
+                    median(show), median(total), median(peak));
+    }
+};
+
+int parent(const char *self, int rounds)
+{
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    Phases program, plain;
+    long long spawned = 0;
+    // The first pair warms the file cache and is not counted; then the two
+    // alternate which goes first, so neither always finds the caches warmer.
+    for (int round = -1; round < rounds; ++round) {
+        const bool programFirst = round % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isProgram = (turn == 0) == programFirst;
+            const std::string output = runChild(self, isProgram ? "window" : "plain", &spawned);
+            if (round >= 0 && !(isProgram ? program : plain).add(output, spawned)) {
+                std::fprintf(stderr, "bench_startup: a child did not report its first frame\n");
+                return 1;
+            }
+        }
+    }
+
+    std::printf("Start-up to the first painted frame and peak resident memory, platform %s,\n"
+                "%d rounds, each window in a fresh process, the two alternately; medians\n",
+                platform ? platform : "(default)", rounds);
+    std::printf("%-28s %9s %9s %9s %9s %9s %9s\n", "", "load/ms", "QApp/ms", "build/ms", "show/ms", "total/ms",
+                "peak/MiB");
+    program.print("program window (QtRuntime)");
+    plain.print("plain QWidget, same size");
+    std::printf("%-28s %49.2f %9.2f\n", "ratio window / plain", median(program.total) / median(plain.total),
+                median(program.peak) / median(plain.peak));
+    std::printf("(load: spawn to main(); build: the window's constructor; show: show() to the first frame painted)\n");
+
+    std::printf("\nStart-up parts, each alone in a fresh process after QApplication; medians of %d\n", rounds);
+    std::printf("%-46s %9s %12s\n", "", "time/ms", "peak +MiB");
+    for (const Part &part : parts) {
+        std::vector<double> took, grew;
+        for (int round = 0; round < rounds; ++round) {
+            const std::string output = runChild(self, (std::string("part:") + part.name).c_str(), &spawned);
+            if (field(output, "took") < 0)
+                return 1;
+            took.push_back(double(field(output, "took")) / 1e6);
+            grew.push_back(double(field(output, "grew")) / 1024.0);
+        }
+        std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        const std::string_view kind = argv[2];
+        if (kind.substr(0, 5) == "part:")
+            return partChild(argc, argv, kind.substr(5));
+        return windowChild(argc, argv, kind == "window");
+    }
+
+    int rounds = 11;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    // The children are this very program.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return 1;
+    self[length] = '\0';
+    return parent(self, rounds);
+}
