@@ -27,6 +27,9 @@ Game::Game(UnitRandom &random)
 
 PressOutcome Game::press(const EntryTexts &entries)
 {
+    if (m_awaitingLog)
+        return closed();
+
     const std::optional<qint16> prizes = entryValue(entries.prizes);
     if (!prizes)
         return refused(refusal::badPrizes);
@@ -34,8 +37,13 @@ PressOutcome Game::press(const EntryTexts &entries)
         return draw(*prizes, entries);
     if (m_gameClosed)
         return {};
+    return closed();
+}
 
+PressOutcome Game::closed()
+{
     m_nextDraw = 1;
+    m_awaitingLog = true;
     PressOutcome outcome;
     outcome.kind = PressOutcome::Kind::Closed;
     return outcome;
@@ -44,6 +52,7 @@ PressOutcome Game::press(const EntryTexts &entries)
 void Game::markClosed()
 {
     m_gameClosed = true;
+    m_awaitingLog = false;
 }
 
 bool Game::isDrawn(qint16 ticket) const

@@ -43,7 +43,8 @@ public:
     PressOutcome press(const EntryTexts &entries);
 
     // The closed game is safely logged; later presses leave it alone until a
-    // new game is asked for. Until then every press closes it again.
+    // new game is asked for. Until then every press closes it again, whatever
+    // the entries say, so a game the log could not take is never dropped.
     void markClosed();
 
     qint16 nextDraw() const { return m_nextDraw; }
@@ -52,10 +53,12 @@ public:
 
 private:
     PressOutcome draw(qint16 prizes, const EntryTexts &entries);
+    PressOutcome closed();
 
     UnitRandom &m_random;
     qint16 m_nextDraw = 1;
     bool m_gameClosed = false;
+    bool m_awaitingLog = false;              // closed, but not yet in the log
     qint16 m_firstTicket = 0;               // the running game's first ticket
     std::vector<std::uint8_t> m_ticketDrawn; // indexed by ticket - m_firstTicket
 };

@@ -91,9 +91,11 @@ private slots:
         QCOMPARE(game.press(entries).kind, Kind::Closed);
         QCOMPARE(game.nextDraw(), qint16(1));
 
-        // Until the log has the game, every press closes it again.
+        // Until the log has the game, every press closes it again, even one
+        // that asks for a new game.
         const EntryTexts afterClose{u"0"_s, u"1"_s, u"100"_s};
         QCOMPARE(game.press(afterClose).kind, Kind::Closed);
+        QCOMPARE(game.press(entries).kind, Kind::Closed);
         game.markClosed();
         QCOMPARE(game.press(afterClose).kind, Kind::Nothing);
         QCOMPARE(game.press(afterClose).kind, Kind::Nothing);

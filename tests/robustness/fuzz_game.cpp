@@ -194,6 +194,7 @@ public:
             }
             case 2:
                 m_game.markClosed();
+                m_awaitingLog = false;
                 require(m_game.gameClosed(), "markClosed did not close");
                 require(m_game.nextDraw() == (m_model.running ? m_model.drawCount + 1 : 1),
                         "markClosed moved nextDraw", m_game.nextDraw());
@@ -219,6 +220,8 @@ private:
         const PressOutcome outcome = m_game.press(m_entries);
         const qint16 nextAfter = m_game.nextDraw();
         const std::optional<qint16> prizes = entryValue(m_entries.prizes);
+        require(outcome.kind == PressOutcome::Kind::Closed || !m_awaitingLog,
+                "a closed game waiting for the log was pushed aside");
 
         switch (outcome.kind) {
         case PressOutcome::Kind::Drew:
@@ -229,10 +232,12 @@ private:
             require(nextAfter == nextBefore, "a refusal moved nextDraw", nextBefore, nextAfter);
             break;
         case PressOutcome::Kind::Closed:
-            require(prizes.has_value() && *prizes < nextBefore, "closed while prizes remain", nextBefore);
+            require(m_awaitingLog || (prizes.has_value() && *prizes < nextBefore), "closed while prizes remain",
+                    nextBefore);
             require(nextAfter == 1, "closing did not rewind nextDraw", nextAfter);
             require(!m_game.gameClosed(), "closed before being logged");
             m_model = Model();
+            m_awaitingLog = true;
             break;
         case PressOutcome::Kind::Nothing:
             require(m_game.gameClosed(), "nothing happened to an open game");
@@ -292,6 +297,7 @@ private:
     EntryTexts m_entries;
     int m_encoding = 0;
     Model m_model;
+    bool m_awaitingLog = false; // closed, markClosed not yet called
 };
 
 } // namespace

@@ -196,13 +196,20 @@ private slots:
         QVERIFY(!window->game().gameClosed());
         const QString list = text(u"lblDrawn"_s);
 
+        // A new game asked for meanwhile does not push the unlogged one aside.
+        enter(u"1"_s, u"50"_s, u"5"_s);
+        pressGo();
+        QCOMPARE(runtime->messages.size(), 2u);
+        QCOMPARE(text(u"lblDrawn"_s), list);
+        QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+
         QVERIFY(QDir().mkpath(runtime->folder));
         pressGo(); // retries the close
         pressGo(); // closed now: nothing
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
-        QCOMPARE(runtime->messages.size(), 1u);
+        QCOMPARE(runtime->messages.size(), 2u);
         QVERIFY(window->game().gameClosed());
     }
 
