@@ -4,6 +4,7 @@
 // are played outside the timed part, and all that is queued runs before a timed press.
 //
 //   bench_press [--rounds N] [--clock]
+#include "design_label.h"
 #include "window_rig.h"
 
 #include <QPushButton>
@@ -116,8 +117,9 @@ int main(int argc, char **argv)
         }
         // The game is left open: closing it would time the disk, not the window.
         if (round == 0)
-            std::printf("(the drawn list at the last draw: %lld characters)\n",
-                        static_cast<long long>(rig.drawnList().size()));
+            std::printf("(the drawn list at the last draw: %lld characters, of which lblDrawn lays out %lld)\n",
+                        static_cast<long long>(rig.drawnList().size()),
+                        static_cast<long long>(rig.control<DesignLabel>(u"lblDrawn")->paintedText().size()));
     }
 
     std::printf("\nGO press (F2 to the focused control, then the queued repaint) in the window,\n"
