@@ -7,6 +7,7 @@
 #include "twips.h"
 
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -105,7 +106,6 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
-    , m_picture(QStringLiteral(":/background.jpg"))
 {
     setWindowTitle(design::title.toString());
     setWindowIcon(QIcon(QStringLiteral(":/quillmere.ico")));
@@ -115,6 +115,7 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setFixedSize(twips::toPixels(design::innerWidth), twips::toPixels(design::innerHeight));
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
+    decodePictureFor(size());
     setupControls();
     setupFocusOrder();
     moveToScreenCentre();
@@ -195,6 +196,20 @@ void Quillmere::Form_Load()
     m_savedTop = outer.top() * twips::perPixel;
     m_savedLeft = outer.left() * twips::perPixel;
     m_savedFrame = frameMargins();
+}
+
+// The picture is drawn at its natural size from the top-left corner, so only the
+// part the inner area covers is ever seen: start-up decodes that part alone, and
+// a larger window decodes its larger part once.
+void Quillmere::decodePictureFor(QSize inner)
+{
+    const QSize wanted = m_pictureSize.isValid() ? inner.boundedTo(m_pictureSize) : inner;
+    if (m_picture.width() >= wanted.width() && m_picture.height() >= wanted.height())
+        return;
+    QImageReader reader(QStringLiteral(":/background.jpg"));
+    m_pictureSize = reader.size();
+    reader.setClipRect(QRect(QPoint(0, 0), inner.boundedTo(m_pictureSize)));
+    m_picture = QPixmap::fromImage(reader.read());
 }
 
 QRect Quillmere::outerGeometry() const
@@ -301,6 +316,7 @@ void Quillmere::CmdFullScreen_Click()
     // A fixed size at either size: the operator cannot drag the window larger.
     setFixedSize(outer.size().shrunkBy(frame));
     move(outer.topLeft());
+    decodePictureFor(size());
 
     Stick();
     m_savedScaleWidth = twips::fromPixels(width());
@@ -366,10 +382,12 @@ void Quillmere::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.fillRect(area, design::colour(design::backColour, palette()));
     const QRect pictured = area & m_picture.rect();
     if (!pictured.isEmpty())
         painter.drawPixmap(pictured.topLeft(), m_picture, pictured);
+    const QColor back = design::colour(design::backColour, palette());
+    for (const QRect &bare : QRegion(area).subtracted(pictured))
+        painter.fillRect(bare, back);
 }
 
 void Quillmere::mouseMoveEvent(QMouseEvent *event)

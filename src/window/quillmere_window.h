@@ -57,6 +57,7 @@ private:
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
+    void decodePictureFor(QSize inner);
     QRect outerGeometry() const;
     QMargins frameMargins() const;
 
@@ -71,7 +72,8 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QPixmap m_picture;
+    QPixmap m_picture; // the part of the picture decoded so far, from its top-left corner
+    QSize m_pictureSize; // the whole picture's size
     std::vector<QWidget *> m_controls; // in creation order
 
     QPushButton *CmdFullScreen = nullptr;

@@ -1,4 +1,5 @@
 #include "fake_runtime.h"
+#include "picture_check.h"
 #include "quillmere_window.h"
 
 #include <QApplication>
@@ -135,6 +136,15 @@ private slots:
         QCOMPARE(control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Full"_s);
         QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
         verifyDesignPositionsAfterReturn();
+    }
+
+    void pictureAndBackColourFillTheLargerWindow()
+    {
+        start(QSize(2560, 1440));
+        switchScreen();
+        const int compared = testing::comparePictureWithSurface(*window, 23);
+        QVERIFY(compared > 5000);
+        QCOMPARE(window->grab().toImage().pixel(2400, 1300), qRgb(255, 255, 0));
     }
 
     void screenChangeBetweenSwitchesIsPickedUp()

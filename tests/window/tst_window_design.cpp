@@ -1,4 +1,5 @@
 #include "fake_runtime.h"
+#include "picture_check.h"
 #include "quillmere_window.h"
 
 #include <QApplication>
@@ -217,19 +218,7 @@ private slots:
 
     void pictureShowsAtNaturalSize()
     {
-        const QImage picture = QImage(u":/background.jpg"_s).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(picture.size(), QSize(1920, 1080));
-        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int compared = 0;
-        for (int y = 0; y < window->height(); y += 7) {
-            for (int x = 0; x < window->width(); x += 7) {
-                if (window->childAt(x, y))
-                    continue;
-                QCOMPARE(shown.pixel(x, y), picture.pixel(x, y));
-                ++compared;
-            }
-        }
-        QVERIFY(compared > 1000);
+        QVERIFY(testing::comparePictureWithSurface(*window, 7) > 1000);
     }
 };
 
