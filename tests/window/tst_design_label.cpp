@@ -1,0 +1,121 @@
+#include "design_label.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QTextLayout>
+
+#include <random>
+
+using namespace quillmere;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The label's text laid out whole, showing the lines that fit: what the label
+// must look like however little of a long text it lays out itself.
+QImage paintedWhole(const DesignLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRect area = label.contentsRect();
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int fitting = 0;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        if (y + line.height() > area.height())
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++fitting;
+    }
+    layout.endLayout();
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    for (int i = 0; i < fitting; ++i)
+        layout.lineAt(i).draw(&painter, area.topLeft());
+    return image;
+}
+
+QImage painted(DesignLabel &label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+QString drawnList(int count, int seed)
+{
+    std::mt19937 engine{unsigned(seed)};
+    QString list;
+    for (int i = 0; i < count; ++i)
+        list += QString::number(std::uniform_int_distribution<int>(-32768, 32767)(engine)) + u", "_s;
+    return list;
+}
+
+} // namespace
+
+class DesignLabelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void longTextPaintsAsIfLaidOutWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+
+        QFont list(u"Arial"_s);
+        list.setPointSizeF(12);
+        list.setBold(true);
+        QFont big(u"Porky's"_s);
+        big.setPointSizeF(72);
+        big.setBold(true);
+        big.setItalic(true);
+
+        QTest::newRow("list label, a whole large game") << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft);
+        QTest::newRow("list label, one line and a bit") << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft);
+        QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight);
+        QTest::newRow("one long word") << QSize(200, 51) << list << QString(5000, u'8') << int(Qt::AlignLeft);
+        QTest::newRow("long words between blanks")
+            << QSize(300, 80) << list << (QString(150, u'7') + u" "_s).repeated(40) << int(Qt::AlignHCenter);
+        QTest::newRow("big number, centred") << QSize(422, 243) << big << u"Quillmere"_s << int(Qt::AlignHCenter);
+    }
+
+    void longTextPaintsAsIfLaidOutWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QFont, font);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+
+        DesignLabel label;
+        label.resize(size);
+        label.setFont(font);
+        label.setAlignment(Qt::Alignment(alignment) | Qt::AlignTop);
+        label.setText(text);
+
+        QCOMPARE(painted(label), paintedWhole(label));
+        QCOMPARE(label.text(), text); // the whole text stays the label's own
+        QVERIFY(text.startsWith(label.paintedText()));
+    }
+
+    void aVeryLongListLaysOutOnlyItsStart()
+    {
+        DesignLabel label;
+        label.resize(491, 51);
+        label.setText(drawnList(32766, 4));
+        QVERIFY(label.paintedText().size() < 2000);
+        QVERIFY(label.text().startsWith(label.paintedText()));
+    }
+};
+
+QTEST_MAIN(DesignLabelTest)
+#include "tst_design_label.moc"
