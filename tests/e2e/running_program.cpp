@@ -1,0 +1,491 @@
+#include "running_program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPixmap>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmere::e2e {
+
+namespace {
+
+const QString mainTitle = u"Quillmere"_s;
+const QString boxTitle = u"ERROR"_s;
+
+// Runs xdotool and gives its output; nullopt, after a warning unless quiet,
+// when it fails (a search that finds nothing fails too).
+std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
+{
+    QProcess process;
+    process.start(u"xdotool"_s, arguments);
+    if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        if (!quiet) {
+            qWarning("xdotool %s failed: %s", qPrintable(arguments.join(u' ')),
+                     process.readAllStandardError().constData());
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A window's outer rectangle on the screen; with no window manager there is
+// no frame, so it is the window's own.
+std::optional<QRect> windowGeometry(const QString &window)
+{
+    const std::optional<QString> shell = xdotool({u"getwindowgeometry"_s, u"--shell"_s, window});
+    if (!shell)
+        return std::nullopt;
+    static const QRegularExpression value(u"^(X|Y|WIDTH|HEIGHT)=(-?\\d+)$"_s, QRegularExpression::MultilineOption);
+    QHash<QString, int> values;
+    for (QRegularExpressionMatchIterator it = value.globalMatch(*shell); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        values.insert(match.captured(1), match.captured(2).toInt());
+    }
+    if (values.size() != 4)
+        return std::nullopt;
+    return QRect(values[u"X"_s], values[u"Y"_s], values[u"WIDTH"_s], values[u"HEIGHT"_s]);
+}
+
+QImage grabScreen(QRect area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A web browser for the program to start: it notes the address it was given.
+bool installStandInBrowser(const QString &folder)
+{
+    QFile script(folder + u"/xdg-open"_s);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+QRect inside(QRect box)
+{
+    return box.marginsRemoved(QMargins(3, 3, 3, 3));
+}
+
+const QImage &stagePicture()
+{
+    static const QImage picture =
+        QImage(QStringLiteral(QUILLMERE_ASSETS_DIR "/background.jpg")).convertToFormat(QImage::Format_RGB32);
+    return picture;
+}
+
+bool samePixels(const QImage &a, QRect inA, const QImage &b, QRect inB)
+{
+    if (a.isNull() || b.isNull() || !a.rect().contains(inA) || !b.rect().contains(inB))
+        return false;
+    return a.copy(inA) == b.copy(inB);
+}
+
+bool showsPicture(const QImage &shot, QRect area)
+{
+    return samePixels(shot, area, stagePicture(), area);
+}
+
+int redPixels(const QImage &shot, QRect area)
+{
+    if (shot.isNull() || !shot.rect().contains(area))
+        return -1;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            count += colour.red() > 150 && colour.green() < 60 && colour.blue() < 60;
+        }
+    }
+    return count;
+}
+
+int inkHeight(const QImage &shot, QRect area, QColor ink)
+{
+    const QImage &picture = stagePicture();
+    if (shot.isNull() || !shot.rect().contains(area) || !picture.rect().contains(area))
+        return -1;
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 40; };
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            // Purple confetti in the picture is not ink.
+            if (near(colour.red(), ink.red()) && near(colour.green(), ink.green()) && near(colour.blue(), ink.blue())
+                && shot.pixel(x, y) != picture.pixel(x, y)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+bool allPixelsAre(const QImage &shot, QRect area, QColor colour)
+{
+    if (shot.isNull() || !shot.rect().contains(area))
+        return false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shot.pixelColor(x, y) != colour)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::optional<LoggedGame> parseLogLine(const QByteArray &line)
+{
+    // The drawn list is every number followed by ", "; the time and the date
+    // follow with a comma between them.
+    static const QRegularExpression format(u"^((?:-?\\d+, )*)([^,]+),([^,]+)$"_s);
+    const QRegularExpressionMatch match = format.match(QString::fromUtf8(line));
+    if (!match.hasMatch())
+        return std::nullopt;
+    LoggedGame game;
+    const QStringList numbers = match.captured(1).split(u", "_s, Qt::SkipEmptyParts);
+    for (const QString &number : numbers)
+        game.tickets.append(number.toInt());
+    game.time = match.captured(2);
+    game.date = match.captured(3);
+    return game;
+}
+
+std::optional<QList<QByteArray>> logLines(const QByteArray &log)
+{
+    QList<QByteArray> lines = log.split('\n');
+    if (lines.takeLast() != QByteArray())
+        return std::nullopt; // the last line is not finished
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return std::nullopt;
+        line.chop(1);
+    }
+    return lines;
+}
+
+std::optional<QList<LoggedGame>> loggedGames(const QByteArray &log)
+{
+    const std::optional<QList<QByteArray>> lines = logLines(log);
+    if (!lines)
+        return std::nullopt;
+    QList<LoggedGame> games;
+    for (const QByteArray &line : *lines) {
+        const std::optional<LoggedGame> game = parseLogLine(line);
+        if (!game)
+            return std::nullopt;
+        games.append(*game);
+    }
+    return games;
+}
+
+RunningProgram::RunningProgram(const QString &locale)
+    : m_locale(locale)
+{
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(patience);
+    }
+    const QByteArray output = m_process.readAll();
+    if (QTest::currentTestFailed() && !output.isEmpty())
+        qInfo("The program wrote:\n%s", output.constData());
+}
+
+QString RunningProgram::logPath() const
+{
+    return m_programFolder.filePath(u"Games.dat"_s);
+}
+
+QByteArray RunningProgram::log() const
+{
+    QFile file(logPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString RunningProgram::openedAddresses() const
+{
+    QFile file(m_runtimeFolder.filePath(u"opened"_s));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool RunningProgram::start()
+{
+    if (!m_programFolder.isValid() || !m_workingFolder.isValid() || !m_runtimeFolder.isValid()) {
+        qWarning("no temporary folders");
+        return false;
+    }
+    if (stagePicture().isNull()) {
+        qWarning("cannot read the stage picture from %s", QUILLMERE_ASSETS_DIR);
+        return false;
+    }
+    const QString program = m_programFolder.filePath(u"quillmere"_s);
+    if (!QFile::copy(QStringLiteral(QUILLMERE_PROGRAM), program)) {
+        qWarning("cannot copy the program from %s", QUILLMERE_PROGRAM);
+        return false;
+    }
+    if (!installStandInBrowser(m_runtimeFolder.path())) {
+        qWarning("cannot write the stand-in browser");
+        return false;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys()) {
+        if (name.startsWith(u"LC_"_s) || name.startsWith(u"QT_"_s))
+            environment.remove(name);
+    }
+    environment.remove(u"LANGUAGE"_s);
+    environment.insert(u"LANG"_s, m_locale);
+    environment.insert(u"LC_ALL"_s, m_locale);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
+    environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
+
+    m_process.setProgram(program);
+    m_process.setWorkingDirectory(m_workingFolder.path());
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(patience)) {
+        qWarning("the program did not start: %s", qPrintable(m_process.errorString()));
+        return false;
+    }
+
+    const bool shown = QTest::qWaitFor(
+        [this] {
+            if (m_window.isEmpty())
+                m_window = findWindow(mainTitle).value_or(QString());
+            // The picture shows once the window has painted itself.
+            return !isRunning() || (!m_window.isEmpty() && showsPicture(grab(), at::bareSurface));
+        },
+        patience);
+    if (!shown || !isRunning()) {
+        qWarning("the program's window did not show its picture (%s)",
+                 m_window.isEmpty() ? "no window" : "window found");
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> RunningProgram::findWindow(const QString &title) const
+{
+    // xdotool matches names as case-insensitive patterns: compare them exactly.
+    const std::optional<QString> found =
+        xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_process.processId()), u"--name"_s,
+                 u'^' + title + u'$'},
+                true);
+    if (!found)
+        return std::nullopt;
+    const QStringList windows = found->split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &window : windows) {
+        if (xdotool({u"getwindowname"_s, window}, true) == title)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> RunningProgram::geometry() const
+{
+    return windowGeometry(m_window);
+}
+
+QString RunningProgram::windowTitle() const
+{
+    return xdotool({u"getwindowname"_s, m_window}).value_or(QString());
+}
+
+QImage RunningProgram::grab() const
+{
+    const std::optional<QRect> area = geometry();
+    return area ? grabScreen(*area) : QImage();
+}
+
+bool RunningProgram::focus(const QString &window) const
+{
+    // With no window manager under Xvfb, nothing else gives a window the focus.
+    return xdotool({u"windowfocus"_s, u"--sync"_s, window}).has_value();
+}
+
+bool RunningProgram::press(const QString &keys, int times)
+{
+    // Sent without a window: xdotool then uses XTEST, as a real keyboard does,
+    // where with a window it would send synthetic events.
+    return focus(m_window)
+        && xdotool({u"key"_s, u"--repeat"_s, QString::number(times), u"--delay"_s, u"5"_s, keys}).has_value();
+}
+
+bool RunningProgram::hold(const QString &key)
+{
+    return focus(m_window) && xdotool({u"keydown"_s, key}).has_value();
+}
+
+bool RunningProgram::release(const QString &key)
+{
+    return xdotool({u"keyup"_s, key}).has_value();
+}
+
+bool RunningProgram::moveTo(QPoint inWindow)
+{
+    const std::optional<QRect> window = geometry();
+    if (!window)
+        return false;
+    const QPoint onScreen = window->topLeft() + inWindow;
+    return xdotool({u"mousemove"_s, QString::number(onScreen.x()), QString::number(onScreen.y())}).has_value();
+}
+
+bool RunningProgram::click(QPoint inWindow)
+{
+    return focus(m_window) && moveTo(inWindow) && xdotool({u"click"_s, u"1"_s}).has_value();
+}
+
+bool RunningProgram::enter(QRect box, const QString &text)
+{
+    if (!click(box.center()) || !xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s}))
+        return false;
+    return text.isEmpty() || xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, text}).has_value();
+}
+
+std::optional<QString> RunningProgram::copiedOver(QClipboard::Mode mode, const QString &previous)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    // Texts are only ever copied from a selection, which is never empty; an
+    // empty clipboard is the last owner having gone, such as an earlier program.
+    const auto changed = [&] {
+        const QString text = clipboard->text(mode);
+        return !text.isEmpty() && text != previous;
+    };
+    if (!QTest::qWaitFor(changed, patience)) {
+        qWarning("nothing was copied");
+        return std::nullopt;
+    }
+    return clipboard->text(mode);
+}
+
+std::optional<QString> RunningProgram::entryText(QRect box)
+{
+    // Owning the clipboard first shows the program's copy replacing it, even
+    // when it copies the same text as last time.
+    const QString mark = u"not copied yet %1"_s.arg(++m_copies);
+    QGuiApplication::clipboard()->setText(mark);
+    if (!click(box.center()) || !xdotool({u"key"_s, u"ctrl+a"_s, u"ctrl+c"_s}))
+        return std::nullopt;
+    return copiedOver(QClipboard::Clipboard, mark);
+}
+
+bool RunningProgram::hasMessageBox() const
+{
+    return findWindow(boxTitle).has_value();
+}
+
+std::optional<QString> RunningProgram::messageBoxText()
+{
+    // A message box copies nothing with Ctrl+C here, but its text can be
+    // selected with the mouse, which X puts in the primary selection.
+    const std::optional<QString> box = findWindow(boxTitle);
+    const std::optional<QRect> area = box ? windowGeometry(*box) : std::nullopt;
+    if (!area)
+        return std::nullopt;
+    const QImage shot = grabScreen(*area);
+
+    // Bands of rows with black text: the message's lines, then the caption of
+    // the button at the bottom.
+    const auto isText = [&shot](int x, int y) {
+        const QColor colour = shot.pixelColor(x, y);
+        return qMax(colour.red(), qMax(colour.green(), colour.blue())) < 90;
+    };
+    QList<std::pair<int, int>> bands;
+    for (int y = 0; y < shot.height(); ++y) {
+        bool rowHasText = false;
+        for (int x = 0; x < shot.width() && !rowHasText; ++x)
+            rowHasText = isText(x, y);
+        if (!rowHasText)
+            continue;
+        if (!bands.isEmpty() && bands.last().second >= y - 3)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    if (bands.size() < 2) {
+        qWarning("no text found in the message box");
+        return std::nullopt;
+    }
+    const int top = bands.first().first;
+    const int bottom = bands.at(bands.size() - 2).second;
+    int left = shot.width();
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (isText(x, y)) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+
+    // Drag from the first letter to beyond the last one.
+    const QPoint from = area->topLeft() + QPoint(left, (bands.first().first + bands.first().second) / 2);
+    const QPoint to = area->topLeft() + QPoint(right + 2, (bands.at(bands.size() - 2).first + bottom) / 2);
+    // The program's own selection is newer than anything this process could
+    // put there, so the box's text is told apart from what was selected before.
+    const QString before = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    const bool dragged = xdotool({u"mousemove"_s, QString::number(from.x()), QString::number(from.y())})
+        && xdotool({u"mousedown"_s, u"1"_s})
+        && xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())})
+        && xdotool({u"mouseup"_s, u"1"_s});
+    if (!dragged)
+        return std::nullopt;
+    return copiedOver(QClipboard::Selection, before);
+}
+
+QImage RunningProgram::grabMessageBox() const
+{
+    const std::optional<QString> box = findWindow(boxTitle);
+    const std::optional<QRect> area = box ? windowGeometry(*box) : std::nullopt;
+    return area ? grabScreen(*area) : QImage();
+}
+
+bool RunningProgram::dismissMessageBox()
+{
+    const std::optional<QString> box = findWindow(boxTitle);
+    if (!box || !focus(*box) || !xdotool({u"key"_s, u"Return"_s}))
+        return false;
+    if (!QTest::qWaitFor([this] { return !hasMessageBox(); }, patience)) {
+        qWarning("the message box stayed up");
+        return false;
+    }
+    return true;
+}
+
+bool RunningProgram::waitForCleanExit()
+{
+    if (!m_process.waitForFinished(patience)) {
+        qWarning("the program is still running");
+        return false;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+} // namespace quillmere::e2e

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace quillmere::e2e {
+
+// How long anything the program is asked to do may take to show. Generous:
+// CI runs these next to other test executables on two cores.
+inline constexpr int patience = 20000;
+
+// The window's inner size at design, in pixels.
+inline constexpr QSize designSize{522, 381};
+
+// Control rectangles at design size, in pixels of the window, from the
+// design's twips (15 to a pixel).
+constexpr QRect fromTwips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+namespace at {
+inline constexpr QRect fullButton = fromTwips(0, 0, 855, 225);
+inline constexpr QRect goButton = fromTwips(6615, 5355, 570, 300);
+inline constexpr QRect exitButton = fromTwips(7245, 5355, 570, 300);
+inline constexpr QRect prizes = fromTwips(6870, 105, 645, 285);
+inline constexpr QRect firstTicket = fromTwips(6870, 540, 645, 285);
+inline constexpr QRect lastTicket = fromTwips(6870, 990, 645, 285);
+inline constexpr QRect link = fromTwips(2835, 5355, 2430, 330);
+inline constexpr QRect bigNumber = fromTwips(735, 0, 6330, 3645);
+// The right-hand part of the three entry boxes, beyond the big number's label:
+// picture when the entries are hidden, boxes when they show.
+inline constexpr QRect entryStrip = QRect(472, 7, 28, 78);
+// Window surface that no control covers at design size or in full screen.
+inline constexpr QRect bareSurface = QRect(60, 250, 200, 40);
+} // namespace at
+
+// The inside of a text box, clear of its frame and of the focus highlight.
+QRect inside(QRect box);
+
+// The stage picture as the program ships it, decoded here for comparisons.
+const QImage &stagePicture();
+
+// True when shot shows exactly the picture's pixels over area: the window draws
+// its picture at natural size from its top-left corner, so window and picture
+// coordinates are the same.
+bool showsPicture(const QImage &shot, QRect area);
+bool samePixels(const QImage &a, QRect inA, const QImage &b, QRect inB);
+// How many pixels of area are strongly red (the link's hover colour is 192, 0, 0).
+int redPixels(const QImage &shot, QRect area);
+// How tall, in pixels, the text written in ink over the picture stands within area.
+// Both give -1 for a shot that could not be taken.
+int inkHeight(const QImage &shot, QRect area, QColor ink);
+bool allPixelsAre(const QImage &shot, QRect area, QColor colour);
+
+// One line of Games.dat taken apart: the drawn list (newest first), the time text
+// and the date text.
+struct LoggedGame
+{
+    QList<int> tickets;
+    QString time;
+    QString date;
+};
+std::optional<LoggedGame> parseLogLine(const QByteArray &line);
+// The file's lines, each without its CR LF; nullopt when a line lacks its CR LF.
+std::optional<QList<QByteArray>> logLines(const QByteArray &log);
+// Every game in the log; nullopt when any line is not a game's.
+std::optional<QList<LoggedGame>> loggedGames(const QByteArray &log);
+
+// The built program, copied into a folder of its own (where its Games.dat goes)
+// and started on the test's X display with a working directory elsewhere.
+// It is driven like an operator would drive it: xdotool gives its window the
+// keyboard focus and sends real key presses and pointer moves through the X
+// server. Every action returns false, after saying why, when it could not be done.
+class RunningProgram
+{
+    Q_DISABLE_COPY_MOVE(RunningProgram)
+
+public:
+    // locale: what LC_ALL says, as on a user's desktop.
+    explicit RunningProgram(const QString &locale = QStringLiteral("en_US.UTF-8"));
+    ~RunningProgram(); // ends the program if it still runs
+
+    // Where the program and its game log live.
+    QString folder() const { return m_programFolder.path(); }
+    QString workingFolder() const { return m_workingFolder.path(); }
+    QString logPath() const;
+    QByteArray log() const; // empty when there is no log
+    // What the stand-in web browser was asked to open, one address a line.
+    QString openedAddresses() const;
+
+    // Starts the program and waits until its window shows the picture.
+    [[nodiscard]] bool start();
+
+    // The window's outer rectangle on the screen.
+    std::optional<QRect> geometry() const;
+    QString windowTitle() const;
+    // The window's pixels as the screen shows them; null when it cannot be read.
+    QImage grab() const;
+
+    // Key sequences in xdotool's names ("F2", "shift+F2", "alt+x"), each pressed
+    // and released, sent to the window with the keyboard focus given to it first.
+    [[nodiscard]] bool press(const QString &keys, int times = 1);
+    [[nodiscard]] bool hold(const QString &key);
+    [[nodiscard]] bool release(const QString &key);
+    // Pointer actions at a point in window coordinates.
+    [[nodiscard]] bool moveTo(QPoint inWindow);
+    [[nodiscard]] bool click(QPoint inWindow);
+    // Clicks into a text box, selects all its text and types over it.
+    [[nodiscard]] bool enter(QRect box, const QString &text);
+    // Clicks into a text box and copies all its text: what the box holds (never
+    // empty in these tests). The program handles its input in order, so once
+    // the copy is seen every key and click sent before it has been handled.
+    std::optional<QString> entryText(QRect box);
+
+    // Whether the program shows a box titled exactly "ERROR".
+    bool hasMessageBox() const;
+    // Selects the box's text with the mouse and reads it back.
+    std::optional<QString> messageBoxText();
+    QImage grabMessageBox() const;
+    // Presses Enter on the box and waits until it has gone.
+    [[nodiscard]] bool dismissMessageBox();
+
+    // Waits for the program to end by itself and says whether it ended normally.
+    [[nodiscard]] bool waitForCleanExit();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    std::optional<QString> findWindow(const QString &title) const;
+    [[nodiscard]] bool focus(const QString &window) const;
+    std::optional<QString> copiedOver(QClipboard::Mode mode, const QString &previous);
+
+    QTemporaryDir m_programFolder;
+    QTemporaryDir m_workingFolder;
+    QTemporaryDir m_runtimeFolder; // XDG_RUNTIME_DIR, and the stand-in browser
+    QString m_locale;
+    QProcess m_process;
+    QString m_window; // xdotool's id of the main window
+    int m_copies = 0;
+};
+
+} // namespace quillmere::e2e

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Usage: with_xvfb.sh WIDTHxHEIGHT COMMAND [ARGS...]
+# Runs COMMAND against an Xvfb server of its own with one screen of the given
+# size, and stops the server afterwards. Each run takes a free display number
+# (-displayfd), so test executables that CTest runs in parallel never share a
+# screen, a keyboard focus or a clipboard.
+set -euo pipefail
+
+size=$1
+shift
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "with_xvfb.sh: $tool is missing; scripts/setup.sh test installs it" >&2
+        exit 1
+    fi
+done
+
+runtime_dir=$(mktemp -d)
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -noreset 2>/dev/null; }
+xvfb_pid=$XVFB_PID
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$runtime_dir"' EXIT
+
+# Xvfb writes the display number once it accepts clients.
+if ! read -r -t 30 -u "${XVFB[0]}" display || [ -z "$display" ]; then
+    echo "with_xvfb.sh: Xvfb did not start" >&2
+    exit 1
+fi
+
+status=0
+env DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime_dir" "$@" || status=$?
+exit "$status"
