@@ -5,7 +5,7 @@
 // window falls, and the queue left when the last press arrives.
 //
 //   bench_hold_f2 [--interval-ms N] [--clock]     (default 30 ms: 33 per second)
-#include "window_rig.h"
+#include "bench_rig.h"
 
 #include <QTimer>
 

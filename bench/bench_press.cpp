@@ -5,7 +5,7 @@
 //
 //   bench_press [--rounds N] [--clock]
 #include "design_label.h"
-#include "window_rig.h"
+#include "bench_rig.h"
 
 #include <QPushButton>
 

@@ -9,8 +9,7 @@
 // bits themselves, a read-only bind mount in a private mount namespace, the
 // immutable flag, or the bits again with root's override set aside.
 
-#include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,18 +242,19 @@ class LogFaults : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> base;
-    std::unique_ptr<testing::FakeRuntime> runtime;
-    std::unique_ptr<Quillmere> window;
+    // The program folder lies one level down in the rig's temporary folder,
+    // so that faults can be made of the folder itself.
+    std::unique_ptr<testing::WindowRig> rig;
     std::optional<Fault> fault;
 
-    QString folder() const { return base->filePath(u"program"_s); }
+    QString base() const { return rig->folder.path(); }
+    QString folder() const { return rig->folder.filePath(u"program"_s); }
     QString logPath() const { return folder() + u"/Games.dat"_s; }
 
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        return rig->control<T>(name);
     }
 
     void pressGo()
@@ -269,9 +269,7 @@ class LogFaults : public QObject
     // Plays one game to its closing press; returns the drawn list it shows.
     QString playGame(const QString &prizes)
     {
-        control<QLineEdit>(u"txtFirst"_s)->setText(u"1"_s);
-        control<QLineEdit>(u"txtLast"_s)->setText(u"100"_s);
-        control<QLineEdit>(u"txtPrizes"_s)->setText(prizes);
+        rig->enter(u"1"_s, u"100"_s, prizes);
         for (int i = 0; i <= prizes.toInt(); ++i)
             pressGo();
         return control<QLabel>(u"lblDrawn"_s)->text();
@@ -363,22 +361,17 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        base = std::make_unique<QTemporaryDir>();
-        QVERIFY(base->isValid());
+        rig = std::make_unique<testing::WindowRig>();
+        QVERIFY(rig->folder.isValid());
         QVERIFY(QDir().mkpath(folder()));
-        runtime = std::make_unique<testing::FakeRuntime>();
-        runtime->folder = folder();
-        window = std::make_unique<Quillmere>(*runtime);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        rig->runtime.folder = folder();
+        QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     }
 
     void cleanup()
     {
         removeFault(); // an immutable flag would keep the folder from going
-        window.reset();
-        runtime.reset();
-        base.reset();
+        rig.reset();
     }
 
     void faultLeavesTheLogAsItWas_data()
@@ -408,29 +401,29 @@ private slots:
         if (!fault)
             QSKIP(qPrintable(u"no way to bring this fault about here: "_s + tried.join(u"; "_s)));
         qInfo("%s: %s", qPrintable(kind), qPrintable(fault->how));
-        const QByteArray before = snapshot(base->path());
+        const QByteArray before = snapshot(base());
 
         const QString list = playGame(u"3"_s);
-        QCOMPARE(runtime->messages.size(), 1u);
-        const testing::FakeRuntime::Message &message = runtime->messages.front();
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+        const testing::FakeRuntime::Message &message = rig->runtime.messages.front();
         QCOMPARE(message.title, u"ERROR"_s);
         QVERIFY2(message.text.contains(logPath()), qPrintable(message.text));
         // The box says why, in the system's words.
         const qsizetype open = message.text.indexOf(u'(');
         QVERIFY2(open > 0 && message.text.indexOf(u')', open) > open + 1, qPrintable(message.text));
         QVERIFY2(!message.text.contains(u"UNKNOWN ERROR"_s), qPrintable(message.text));
-        QVERIFY(!window->game().gameClosed());
-        QCOMPARE(snapshot(base->path()), before);
+        QVERIFY(!rig->window->game().gameClosed());
+        QCOMPARE(snapshot(base()), before);
 
         pressGo(); // the retry meets the same fault
-        QCOMPARE(runtime->messages.size(), 2u);
-        QCOMPARE(snapshot(base->path()), before);
+        QCOMPARE(rig->runtime.messages.size(), 2u);
+        QCOMPARE(snapshot(base()), before);
 
         removeFault();
         pressGo();
         pressGo(); // closed: nothing more
-        QCOMPARE(runtime->messages.size(), 2u);
-        QVERIFY(window->game().gameClosed());
+        QCOMPARE(rig->runtime.messages.size(), 2u);
+        QVERIFY(rig->window->game().gameClosed());
         QCOMPARE(contents(logPath()), (earlierLog ? earlierGame : QByteArray()) + list.toUtf8() + loggedAt);
     }
 
@@ -442,12 +435,12 @@ private slots:
         std::vector<QDateTime> times;
         for (int game = 0; game < games; ++game) {
             const QDateTime at = start.addSecs(game * 97); // on past midnight
-            runtime->time = at.time();
-            runtime->date = at.date();
+            rig->runtime.time = at.time();
+            rig->runtime.date = at.date();
             lists.append(playGame(QString::number(1 + game % 5)));
             times.push_back(at);
         }
-        QVERIFY(runtime->messages.empty());
+        QVERIFY(rig->runtime.messages.empty());
 
         const QByteArray log = contents(logPath());
         QList<QByteArray> lines = log.split('\n');

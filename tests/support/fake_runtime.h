@@ -29,7 +29,7 @@ public:
     void openWebAddress(const QUrl &address) override { openedAddresses.push_back(address); }
     QString programFolder() const override { return folder; }
     QSize screenSize(const QWidget &) const override { return screen; }
-    UnitRandom &random() override { return generator; }
+    UnitRandom &random() override { return *drawsWith; }
     QTime currentTime() const override { return time; }
     QDate currentDate() const override { return date; }
 
@@ -41,6 +41,7 @@ public:
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
     ScriptedRandom generator;
+    UnitRandom *drawsWith = &generator;
 };
 
 } // namespace quillmere::testing

@@ -1,11 +1,9 @@
-#include "fake_runtime.h"
 #include "picture_check.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -47,25 +45,18 @@ class FullScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    std::unique_ptr<testing::FakeRuntime> runtime;
-    std::unique_ptr<Quillmere> window;
+    std::unique_ptr<testing::WindowRig> rig;
 
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        return rig->control<T>(name);
     }
 
     void start(QSize screen)
     {
-        runtime = std::make_unique<testing::FakeRuntime>();
-        runtime->folder = folder.path();
-        runtime->screen = screen;
-        window = std::make_unique<Quillmere>(*runtime);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        rig = std::make_unique<testing::WindowRig>(screen);
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
     }
 
     void switchScreen() { QTest::mouseClick(control(u"CmdFullScreen"_s), Qt::LeftButton); }
@@ -73,8 +64,8 @@ class FullScreen : public QObject
     // Every control where the anchoring puts it for the window's inner size now.
     void verifyAnchored()
     {
-        const double x = window->width() * 15.0;
-        const double y = window->height() * 15.0;
+        const double x = rig->window->width() * 15.0;
+        const double y = rig->window->height() * 15.0;
         for (const Anchored &a : anchoredControls) {
             const QString name = QString::fromUtf16(a.name);
             const QWidget *widget = control(name);
@@ -98,11 +89,7 @@ class FullScreen : public QObject
     }
 
 private slots:
-    void cleanup()
-    {
-        window.reset();
-        runtime.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     void switchAndBack_data()
     {
@@ -117,22 +104,22 @@ private slots:
     {
         QFETCH(QSize, screen);
         start(screen);
-        const QRect atLoad = window->frameGeometry();
+        const QRect atLoad = rig->window->frameGeometry();
 
         switchScreen();
-        QVERIFY(window->isFullScreen());
-        QVERIFY(!window->isMaximized());
-        QCOMPARE(window->frameGeometry(), QRect(QPoint(0, 0), screen));
-        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(rig->window->isFullScreen());
+        QVERIFY(!rig->window->isMaximized());
+        QCOMPARE(rig->window->frameGeometry(), QRect(QPoint(0, 0), screen));
+        QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());
         QCOMPARE(control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Shrink"_s);
         QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
         verifyAnchored();
 
         switchScreen();
-        QVERIFY(!window->isFullScreen());
-        QCOMPARE(window->size(), QSize(522, 381));
-        QCOMPARE(window->frameGeometry(), atLoad);
-        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!rig->window->isFullScreen());
+        QCOMPARE(rig->window->size(), QSize(522, 381));
+        QCOMPARE(rig->window->frameGeometry(), atLoad);
+        QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());
         QCOMPARE(control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Full"_s);
         QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
         verifyDesignPositionsAfterReturn();
@@ -142,9 +129,9 @@ private slots:
     {
         start(QSize(2560, 1440));
         switchScreen();
-        const int compared = testing::comparePictureWithSurface(*window, 23);
+        const int compared = testing::comparePictureWithSurface(*rig->window, 23);
         QVERIFY(compared > 5000);
-        QCOMPARE(window->grab().toImage().pixel(2400, 1300), qRgb(255, 255, 0));
+        QCOMPARE(rig->window->grab().toImage().pixel(2400, 1300), qRgb(255, 255, 0));
     }
 
     void screenChangeBetweenSwitchesIsPickedUp()
@@ -152,9 +139,9 @@ private slots:
         start(QSize(1920, 1080));
         switchScreen();
         switchScreen();
-        runtime->screen = QSize(2560, 1440);
+        rig->runtime.screen = QSize(2560, 1440);
         switchScreen();
-        QCOMPARE(window->frameGeometry(), QRect(0, 0, 2560, 1440));
+        QCOMPARE(rig->window->frameGeometry(), QRect(0, 0, 2560, 1440));
         verifyAnchored();
     }
 
@@ -167,7 +154,7 @@ private slots:
 
         switchScreen();
         verifyAnchored(); // hidden controls included
-        QCOMPARE(window->game().nextDraw(), qint16(2)); // the game goes on untouched
+        QCOMPARE(rig->window->game().nextDraw(), qint16(2)); // the game goes on untouched
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // focus is on GO: closes the game
         QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);

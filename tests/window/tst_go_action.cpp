@@ -1,12 +1,10 @@
-#include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,14 +17,12 @@ class GoAction : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<testing::FakeRuntime> runtime;
-    std::unique_ptr<Quillmere> window;
+    std::unique_ptr<testing::WindowRig> rig;
 
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        return rig->control<T>(name);
     }
     QString text(const QString &name) const
     {
@@ -36,17 +32,11 @@ class GoAction : public QObject
             return button->text();
         return control<QLabel>(name)->text();
     }
-    void enter(const QString &first, const QString &last, const QString &prizes)
-    {
-        control<QLineEdit>(u"txtFirst"_s)->setText(first);
-        control<QLineEdit>(u"txtLast"_s)->setText(last);
-        control<QLineEdit>(u"txtPrizes"_s)->setText(prizes);
-    }
+    void enter(const QString &first, const QString &last, const QString &prizes) { rig->enter(first, last, prizes); }
     void pressGo() { QTest::mouseClick(control(u"cmdRun"_s), Qt::LeftButton); }
-    QString logPath() const { return folder->filePath(u"Games.dat"_s); }
     QByteArray log() const
     {
-        QFile file(logPath());
+        QFile file(rig->logPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool entriesVisible() const
@@ -65,20 +55,11 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        folder = std::make_unique<QTemporaryDir>();
-        runtime = std::make_unique<testing::FakeRuntime>();
-        runtime->folder = folder->path();
-        window = std::make_unique<Quillmere>(*runtime);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        rig = std::make_unique<testing::WindowRig>();
+        QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     }
 
-    void cleanup()
-    {
-        window.reset();
-        runtime.reset();
-        folder.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     void defaultsGameEndToEnd()
     {
@@ -86,7 +67,7 @@ private slots:
         QString expectedList;
         for (int prize = 1; prize <= 10; ++prize) {
             pressGo();
-            const qint16 ticket = window->currentNumber;
+            const qint16 ticket = rig->window->currentNumber;
             QVERIFY(ticket >= 1 && ticket <= 100);
             QVERIFY2(seen.insert(ticket).second, "a ticket came up twice");
             expectedList.prepend(QString::number(ticket) + u", "_s);
@@ -97,7 +78,7 @@ private slots:
             QVERIFY(!entriesVisible());
             QVERIFY(control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
         }
-        QVERIFY(!QFile::exists(logPath()));
+        QVERIFY(!QFile::exists(rig->logPath()));
 
         pressGo();
         QVERIFY(entriesVisible());
@@ -108,7 +89,7 @@ private slots:
         QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
         QCOMPARE(text(u"lblDrawn"_s), expectedList); // the finished game stays in view
         QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
-        QVERIFY(runtime->messages.empty());
+        QVERIFY(rig->runtime.messages.empty());
 
         pressGo(); // closed: nothing more happens
         QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
@@ -144,9 +125,9 @@ private slots:
 
         enter(first, last, prizes);
         pressGo();
-        QCOMPARE(runtime->messages.size(), 1u);
-        QCOMPARE(runtime->messages.front().text, message);
-        QCOMPARE(runtime->messages.front().title, u"ERROR"_s);
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+        QCOMPARE(rig->runtime.messages.front().text, message);
+        QCOMPARE(rig->runtime.messages.front().title, u"ERROR"_s);
         QCOMPARE(text(u"cmdRun"_s), u"GO"_s);
         QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
         QCOMPARE(text(u"lblDrawn"_s), QString());
@@ -160,8 +141,8 @@ private slots:
         enter(u"1"_s, u"100"_s, u"0"_s);
         pressGo();
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
-        QVERIFY(!QFile::exists(logPath()));
-        QVERIFY(window->game().gameClosed());
+        QVERIFY(!QFile::exists(rig->logPath()));
+        QVERIFY(rig->window->game().gameClosed());
     }
 
     void refusedPressThenZeroLogsTheListAgain()
@@ -175,7 +156,7 @@ private slots:
 
         enter(u"100"_s, u"1"_s, u"5"_s);
         pressGo();
-        QCOMPARE(runtime->messages.size(), 1u);
+        QCOMPARE(rig->runtime.messages.size(), 1u);
         control<QLineEdit>(u"txtPrizes"_s)->setText(u"0"_s);
         pressGo();
         QCOMPARE(log(), line + line);
@@ -183,41 +164,41 @@ private slots:
 
     void aGameTheLogCannotTakeIsKeptUntilItCan()
     {
-        runtime->folder = folder->filePath(u"not yet"_s);
-        const QString path = QDir(runtime->folder).filePath(u"Games.dat"_s);
+        rig->runtime.folder = rig->folder.filePath(u"not yet"_s);
+        const QString path = QDir(rig->runtime.folder).filePath(u"Games.dat"_s);
         enter(u"1"_s, u"100"_s, u"3"_s);
         for (int i = 0; i < 4; ++i)
             pressGo();
 
-        QCOMPARE(runtime->messages.size(), 1u);
-        QCOMPARE(runtime->messages.front().title, u"ERROR"_s);
-        QVERIFY(runtime->messages.front().text.contains(path));
-        QVERIFY(runtime->messages.front().text.contains(u"PRESS GO AGAIN"_s));
-        QVERIFY(!window->game().gameClosed());
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+        QCOMPARE(rig->runtime.messages.front().title, u"ERROR"_s);
+        QVERIFY(rig->runtime.messages.front().text.contains(path));
+        QVERIFY(rig->runtime.messages.front().text.contains(u"PRESS GO AGAIN"_s));
+        QVERIFY(!rig->window->game().gameClosed());
         const QString list = text(u"lblDrawn"_s);
 
         // A new game asked for meanwhile does not push the unlogged one aside.
         enter(u"1"_s, u"50"_s, u"5"_s);
         pressGo();
-        QCOMPARE(runtime->messages.size(), 2u);
+        QCOMPARE(rig->runtime.messages.size(), 2u);
         QCOMPARE(text(u"lblDrawn"_s), list);
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
 
-        QVERIFY(QDir().mkpath(runtime->folder));
+        QVERIFY(QDir().mkpath(rig->runtime.folder));
         pressGo(); // retries the close
         pressGo(); // closed now: nothing
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
-        QCOMPARE(runtime->messages.size(), 2u);
-        QVERIFY(window->game().gameClosed());
+        QCOMPARE(rig->runtime.messages.size(), 2u);
+        QVERIFY(rig->window->game().gameClosed());
     }
 
     void rndNumPicksFromTheRange()
     {
-        runtime->generator.script({0.0f, 0x1.fffffep-1f});
-        QCOMPARE(window->RndNum(qint16(20), qint16(11)), qint16(11));
-        QCOMPARE(window->RndNum(qint16(20), qint16(11)), qint16(20));
+        rig->runtime.generator.script({0.0f, 0x1.fffffep-1f});
+        QCOMPARE(rig->window->RndNum(qint16(20), qint16(11)), qint16(11));
+        QCOMPARE(rig->window->RndNum(qint16(20), qint16(11)), qint16(20));
     }
 };
 

@@ -1,5 +1,4 @@
-#include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,37 +17,24 @@ class KeysAndLink : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<testing::FakeRuntime> runtime;
-    std::unique_ptr<Quillmere> window;
+    std::unique_ptr<testing::WindowRig> rig;
 
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        return rig->control<T>(name);
     }
     QColor linkColour() const { return control(u"lblMavo"_s)->palette().color(QPalette::WindowText); }
-    QString logPath() const { return folder->filePath(u"Games.dat"_s); }
 
 private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        folder = std::make_unique<QTemporaryDir>();
-        runtime = std::make_unique<testing::FakeRuntime>();
-        runtime->folder = folder->path();
-        window = std::make_unique<Quillmere>(*runtime);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        rig = std::make_unique<testing::WindowRig>();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
     }
 
-    void cleanup()
-    {
-        window.reset();
-        runtime.reset();
-        folder.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     void functionKeysWhereverTheFocusIs_data()
     {
@@ -84,17 +69,17 @@ private slots:
         if (box)
             QCOMPARE(box->text(), textBefore);
         if (key == Qt::Key_F2) {
-            QCOMPARE(window->game().nextDraw(), qint16(2));
+            QCOMPARE(rig->window->game().nextDraw(), qint16(2));
             QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"1"_s);
-            QVERIFY(!window->isFullScreen());
+            QVERIFY(!rig->window->isFullScreen());
             if (!box) // a text box is hidden by the draw and gives up the focus
                 QCOMPARE(QApplication::focusWidget(), target);
         } else {
-            QCOMPARE(window->game().nextDraw(), qint16(1));
-            QVERIFY(window->isFullScreen());
+            QCOMPARE(rig->window->game().nextDraw(), qint16(1));
+            QVERIFY(rig->window->isFullScreen());
             QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
         }
-        QVERIFY(runtime->messages.empty());
+        QVERIFY(rig->runtime.messages.empty());
     }
 
     void heldF2DrawsThenClosesOnceThenDoesNothing()
@@ -109,7 +94,7 @@ private slots:
         QApplication::sendEvent(focused, &release);
 
         QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
-        QFile log(logPath());
+        QFile log(rig->logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = log.readAll().split('\n');
         QCOMPARE(lines.size(), 2); // one line and the empty rest after its line break
@@ -136,8 +121,8 @@ private slots:
         QCOMPARE(linkColour(), hover);
 
         const QPoint bare(300, 270);
-        QCOMPARE(window->childAt(bare), nullptr);
-        QTest::mouseMove(window.get(), bare);
+        QCOMPARE(rig->window->childAt(bare), nullptr);
+        QTest::mouseMove(rig->window.get(), bare);
         QCOMPARE(linkColour(), normal);
         QTest::mouseMove(link, QPoint(20, 8));
         QCOMPARE(linkColour(), hover);
@@ -148,10 +133,10 @@ private slots:
         QWidget *link = control(u"lblMavo"_s);
         QTest::mouseMove(link, QPoint(10, 10));
         QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        QCOMPARE(runtime->openedAddresses.size(), 1u);
-        QCOMPARE(runtime->openedAddresses.front(), QUrl(u"https://quillmere.example/apps"_s));
+        QCOMPARE(rig->runtime.openedAddresses.size(), 1u);
+        QCOMPARE(rig->runtime.openedAddresses.front(), QUrl(u"https://quillmere.example/apps"_s));
         QCOMPARE(linkColour(), QColor(0xC0, 0, 0)); // a click does not change the colour
-        QCOMPARE(window->game().nextDraw(), qint16(1));
+        QCOMPARE(rig->window->game().nextDraw(), qint16(1));
         QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"GO"_s);
     }
 
@@ -171,9 +156,9 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
         else
             QTest::mouseClick(control(u"cmdExit"_s), Qt::LeftButton);
-        QTRY_VERIFY(!window->isVisible());
-        QVERIFY(!QFile::exists(logPath()));
-        QVERIFY(runtime->messages.empty());
+        QTRY_VERIFY(!rig->window->isVisible());
+        QVERIFY(!QFile::exists(rig->logPath()));
+        QVERIFY(rig->runtime.messages.empty());
     }
 };
 

@@ -1,6 +1,5 @@
-#include "fake_runtime.h"
 #include "picture_check.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,41 +17,33 @@ class WindowDesign : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<testing::FakeRuntime> runtime;
-    std::unique_ptr<Quillmere> window;
+    std::unique_ptr<testing::WindowRig> rig;
 
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        return rig->control<T>(name);
     }
 
 private slots:
     void init()
     {
-        runtime = std::make_unique<testing::FakeRuntime>();
-        window = std::make_unique<Quillmere>(*runtime);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        rig = std::make_unique<testing::WindowRig>();
+        QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
     }
 
-    void cleanup()
-    {
-        window.reset();
-        runtime.reset();
-    }
+    void cleanup() { rig.reset(); }
 
     void window_()
     {
-        QCOMPARE(window->windowTitle(), u"Quillmere"_s);
-        QCOMPARE(window->size(), QSize(522, 381));
-        QCOMPARE(window->minimumSize(), window->maximumSize()); // the operator cannot resize it
-        QVERIFY(!window->windowIcon().isNull());
-        QCOMPARE(window->font().pointSizeF(), 8.25);
+        QCOMPARE(rig->window->windowTitle(), u"Quillmere"_s);
+        QCOMPARE(rig->window->size(), QSize(522, 381));
+        QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize()); // the operator cannot resize it
+        QVERIFY(!rig->window->windowIcon().isNull());
+        QCOMPARE(rig->window->font().pointSizeF(), 8.25);
         // Centred on the fake 1920 x 1080 screen; a frame only comes with showing,
         // so the centring is by the inner size.
-        QCOMPARE(window->frameGeometry().topLeft(), QPoint((1920 - 522) / 2, (1080 - 381) / 2));
+        QCOMPARE(rig->window->frameGeometry().topLeft(), QPoint((1920 - 522) / 2, (1080 - 381) / 2));
     }
 
     void controls_data()
@@ -118,7 +109,7 @@ private slots:
         QVERIFY(widget->isVisible());
         QCOMPARE(widget->geometry(), pixels);
         QCOMPARE(widget->property("roleTag").toString(), tag);
-        QCOMPARE(widget->font().family(), family.isEmpty() ? window->font().family() : family);
+        QCOMPARE(widget->font().family(), family.isEmpty() ? rig->window->font().family() : family);
         QCOMPARE(widget->font().pointSizeF(), points);
         QCOMPARE(widget->font().bold(), bold);
         QCOMPARE(widget->font().italic(), italic);
@@ -162,10 +153,10 @@ private slots:
 
     void buttonsAndBoxesLieOverTheBigLabel()
     {
-        QCOMPARE(window->childAt(52, 5), control(u"CmdFullScreen"_s));
-        QCOMPARE(window->childAt(460, 10), control(u"txtPrizes"_s));
-        QCOMPARE(window->childAt(460, 40), control(u"txtFirst"_s));
-        QCOMPARE(window->childAt(441, 360), control(u"cmdRun"_s)); // Label1 ends inside cmdRun
+        QCOMPARE(rig->window->childAt(52, 5), control(u"CmdFullScreen"_s));
+        QCOMPARE(rig->window->childAt(460, 10), control(u"txtPrizes"_s));
+        QCOMPARE(rig->window->childAt(460, 40), control(u"txtFirst"_s));
+        QCOMPARE(rig->window->childAt(441, 360), control(u"cmdRun"_s)); // Label1 ends inside cmdRun
     }
 
     void focusCycle_data()
@@ -213,12 +204,12 @@ private slots:
             QTRY_COMPARE(exitClicks.size(), 1);
         QCOMPARE(exitClicks.size(), exits ? 1 : 0);
         QCOMPARE(runClicks.size(), 0);
-        QCOMPARE(window->isVisible(), !exits);
+        QCOMPARE(rig->window->isVisible(), !exits);
     }
 
     void pictureShowsAtNaturalSize()
     {
-        QVERIFY(testing::comparePictureWithSurface(*window, 7) > 1000);
+        QVERIFY(testing::comparePictureWithSurface(*rig->window, 7) > 1000);
     }
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 
-// What the window benchmarks share: a runtime whose message boxes never block
-// but whose draws use the program's own generator, and a window set up for a game.
+// What the window benchmarks share: the tests' window rig, whose message boxes
+// never block, drawing with the program's own generator when asked.
 
 #include "clock_seeded_random.h"
-#include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window_rig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,32 +24,6 @@
 #include <sys/resource.h>
 
 namespace quillmere::bench {
-
-// A testing::FakeRuntime for everything the window asks but the generator,
-// which is the program's own: a pick costs what it costs on stage.
-class StageRuntime final : public Runtime
-{
-public:
-    explicit StageRuntime(testing::FakeRuntime &fake)
-        : m_fake(fake)
-    {
-    }
-
-    void showCritical(QWidget *parent, const QString &text, const QString &title) override
-    {
-        m_fake.showCritical(parent, text, title);
-    }
-    void openWebAddress(const QUrl &address) override { m_fake.openWebAddress(address); }
-    QString programFolder() const override { return m_fake.programFolder(); }
-    QSize screenSize(const QWidget &window) const override { return m_fake.screenSize(window); }
-    UnitRandom &random() override { return m_generator; }
-    QTime currentTime() const override { return m_fake.currentTime(); }
-    QDate currentDate() const override { return m_fake.currentDate(); }
-
-private:
-    testing::FakeRuntime &m_fake;
-    ClockSeededRandom m_generator;
-};
 
 // Which generator the window's draws use: the fake runtime's scripted one
 // (cheap, so the figures are the window's own) or the program's.
@@ -78,22 +51,19 @@ inline void useOffscreenByDefault()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// A shown window with its game log in a temporary folder.
-struct Rig
+// The program's own generator, for a rig whose draws pick with it; a base of
+// the rig, so that it exists before the window that draws with it.
+struct ClockGenerator
 {
-    QTemporaryDir folder;
-    testing::FakeRuntime fake;
-    StageRuntime stage{fake};
-    std::unique_ptr<Quillmere> window;
+    ClockSeededRandom clock;
+};
 
+// A shown window with its game log in a temporary folder.
+struct Rig : ClockGenerator, testing::WindowRig
+{
     explicit Rig(Generator generator)
+        : testing::WindowRig(QSize(1920, 1080), generator == Generator::Clock ? &clock : nullptr)
     {
-        fake.folder = folder.path();
-        if (generator == Generator::Clock)
-            window = std::make_unique<Quillmere>(stage);
-        else
-            window = std::make_unique<Quillmere>(fake);
-        window->show();
         QElapsedTimer waited;
         waited.start();
         while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
@@ -104,14 +74,12 @@ struct Rig
     template<typename T = QWidget>
     T *control(const char16_t *name) const
     {
-        return window->findChild<T *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+        return testing::WindowRig::control<T>(QString::fromUtf16(name));
     }
 
     void enter(int first, int last, int prizes) const
     {
-        control<QLineEdit>(u"txtFirst")->setText(QString::number(first));
-        control<QLineEdit>(u"txtLast")->setText(QString::number(last));
-        control<QLineEdit>(u"txtPrizes")->setText(QString::number(prizes));
+        testing::WindowRig::enter(QString::number(first), QString::number(last), QString::number(prizes));
     }
 
     // F2 as the keyboard delivers it: to the control with the focus.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fake_runtime.h"
+#include "quillmere_window.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quillmere::testing {
+
+// The window on the fake runtime, shown and asked to become active, with its
+// game log going to a fresh temporary folder.
+struct WindowRig
+{
+    QTemporaryDir folder;
+    FakeRuntime runtime;
+    std::unique_ptr<Quillmere> window;
+
+    // generator: what the draws pick with instead of the runtime's scripted one.
+    explicit WindowRig(QSize screen = QSize(1920, 1080), UnitRandom *generator = nullptr)
+    {
+        runtime.folder = folder.path();
+        runtime.screen = screen;
+        if (generator)
+            runtime.drawsWith = generator;
+        window = std::make_unique<Quillmere>(runtime);
+        window->show();
+        window->activateWindow();
+    }
+
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    void enter(const QString &first, const QString &last, const QString &prizes) const
+    {
+        control<QLineEdit>(QStringLiteral("txtFirst"))->setText(first);
+        control<QLineEdit>(QStringLiteral("txtLast"))->setText(last);
+        control<QLineEdit>(QStringLiteral("txtPrizes"))->setText(prizes);
+    }
+
+    QString logPath() const { return folder.filePath(QStringLiteral("Games.dat")); }
+};
+
+} // namespace quillmere::testing
