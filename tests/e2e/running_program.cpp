@@ -141,6 +141,13 @@ int inkHeight(const QImage &shot, QRect area, QColor ink)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
+void saveScreenshot(const QImage &shot, const QString &name)
+{
+    const QDir folder(QStringLiteral(QUILLMERE_SCREENSHOT_DIR));
+    if (!folder.mkpath(u"."_s) || !shot.save(folder.filePath(name)))
+        qWarning("could not save the screenshot %s", qPrintable(name));
+}
+
 bool allPixelsAre(const QImage &shot, QRect area, QColor colour)
 {
     if (shot.isNull() || !shot.rect().contains(area))

@@ -60,6 +60,9 @@ int redPixels(const QImage &shot, QRect area);
 // Both give -1 for a shot that could not be taken.
 int inkHeight(const QImage &shot, QRect area, QColor ink);
 bool allPixelsAre(const QImage &shot, QRect area, QColor colour);
+// Keeps a screenshot for people to look at, as name in the build folder's
+// screenshots/ folder.
+void saveScreenshot(const QImage &shot, const QString &name);
 
 // One line of Games.dat taken apart: the drawn list (newest first), the time text
 // and the date text.

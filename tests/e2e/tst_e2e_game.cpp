@@ -94,7 +94,9 @@ void EndToEndGame::aGameIsLoggedBesideTheProgram()
     QTRY_VERIFY2_WITH_TIMEOUT(inkHeight(program.grab(), at::bigNumber, numberInk) > titleHeight * 3 / 2,
                               "the drawn number stands taller than the title at rest", patience);
 
-    QVERIFY(program.press(u"F2"_s, 9));
+    QVERIFY(program.press(u"F2"_s, 4));
+    saveScreenshot(program.grab(), u"mid-game.png"_s);
+    QVERIFY(program.press(u"F2"_s, 5));
     const QDateTime beforeClose = QDateTime::currentDateTime();
     QVERIFY(program.press(u"F2"_s));
     QTRY_COMPARE_WITH_TIMEOUT(gamesLogged(program), 2, patience);

@@ -65,6 +65,7 @@ void EndToEndWindow::startsCentredOverThePicture()
 
     // The picture's own pixels, unscaled, from the window's top-left corner.
     const QImage shot = program.grab();
+    saveScreenshot(shot, u"start-up.png"_s);
     QVERIFY(showsPicture(shot, QRect(0, 20, 45, 270)));
     QVERIFY(showsPicture(shot, QRect(60, 245, 450, 52)));
 }
@@ -98,6 +99,7 @@ void EndToEndWindow::fullScreenAndBack()
     const QRect picture = stagePicture().rect();
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(program.grab(), QRect(600, 300, 1000, 700)), patience);
     const QImage full = program.grab();
+    saveScreenshot(full, u"full-screen (%1).png"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
     QVERIFY(allPixelsAre(full, QRect(picture.right() + 5, 300, screen.width() - picture.width() - 10, 700),
                          backColour));
     QVERIFY(allPixelsAre(full, QRect(600, picture.bottom() + 5, 1000, 30), backColour));
