@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPixmap>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
@@ -42,20 +43,26 @@ std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
 
 // A window's outer rectangle on the screen; with no window manager there is
 // no frame, so it is the window's own.
+// The window's inner rectangle on the screen. xwininfo, because under a window
+// manager xdotool counts the frame's offset twice.
 std::optional<QRect> windowGeometry(const QString &window)
 {
-    const std::optional<QString> shell = xdotool({u"getwindowgeometry"_s, u"--shell"_s, window});
-    if (!shell)
+    QProcess xwininfo;
+    xwininfo.start(u"xwininfo"_s, {u"-id"_s, window});
+    if (!xwininfo.waitForFinished(patience) || xwininfo.exitCode() != 0)
         return std::nullopt;
-    static const QRegularExpression value(u"^(X|Y|WIDTH|HEIGHT)=(-?\\d+)$"_s, QRegularExpression::MultilineOption);
+    const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    static const QRegularExpression value(u"^\\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s*(-?\\d+)$"_s,
+                                          QRegularExpression::MultilineOption);
     QHash<QString, int> values;
-    for (QRegularExpressionMatchIterator it = value.globalMatch(*shell); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = value.globalMatch(out); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         values.insert(match.captured(1), match.captured(2).toInt());
     }
     if (values.size() != 4)
         return std::nullopt;
-    return QRect(values[u"X"_s], values[u"Y"_s], values[u"WIDTH"_s], values[u"HEIGHT"_s]);
+    return QRect(values[u"Absolute upper-left X"_s], values[u"Absolute upper-left Y"_s], values[u"Width"_s],
+                 values[u"Height"_s]);
 }
 
 QImage grabScreen(QRect area)

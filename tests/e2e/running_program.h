@@ -106,6 +106,8 @@ public:
     // The window's outer rectangle on the screen.
     std::optional<QRect> geometry() const;
     QString windowTitle() const;
+    // xdotool's id of the program's window.
+    QString windowId() const { return m_window; }
     // The window's pixels as the screen shows them; null when it cannot be read.
     QImage grab() const;
 

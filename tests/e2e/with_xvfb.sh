@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Usage: with_xvfb.sh WIDTHxHEIGHT COMMAND [ARGS...]
+# Usage: with_xvfb.sh [--window-manager] WIDTHxHEIGHT COMMAND [ARGS...]
 # Runs COMMAND against an Xvfb server of its own with one screen of the given
-# size, and stops the server afterwards. Each run takes a free display number
+# size, and stops the server afterwards. With --window-manager, openbox runs on
+# the server too, so windows get a frame as on a desktop. Each run takes a free display number
 # (-displayfd), so test executables that CTest runs in parallel never share a
 # screen, a keyboard focus or a clipboard.
 set -euo pipefail
 
+window_manager=
+if [ "$1" = --window-manager ]; then
+    window_manager=openbox
+    shift
+fi
 size=$1
 shift
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool $window_manager ${window_manager:+xprop}; do
     if ! command -v "$tool" >/dev/null; then
         echo "with_xvfb.sh: $tool is missing; scripts/setup.sh test installs it" >&2
         exit 1
@@ -25,6 +31,17 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true
 if ! read -r -t 30 -u "${XVFB[0]}" display || [ -z "$display" ]; then
     echo "with_xvfb.sh: Xvfb did not start" >&2
     exit 1
+fi
+
+if [ -n "$window_manager" ]; then
+    DISPLAY=":$display" "$window_manager" >/dev/null 2>&1 &
+    wm_pid=$!
+    trap 'kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$runtime_dir"' EXIT
+    # A window manager announces itself on the root window once it manages windows.
+    for _ in $(seq 100); do
+        DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 fi
 
 status=0
