@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
@@ -133,22 +135,23 @@ void Quillmere::setupControls()
     for (const design::Control &spec : design::controls)
         m_controls.push_back(createControl(spec, this));
 
-    const auto find = [this](const char16_t *name) {
-        return findChild<QWidget *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+    const auto bind = [this]<typename T>(T *&member, const char16_t *name) {
+        member = findChild<T *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(member);
     };
-    CmdFullScreen = static_cast<QPushButton *>(find(u"CmdFullScreen"));
-    cmdRun = static_cast<QPushButton *>(find(u"cmdRun"));
-    txtPrizes = static_cast<QLineEdit *>(find(u"txtPrizes"));
-    txtLast = static_cast<QLineEdit *>(find(u"txtLast"));
-    txtFirst = static_cast<QLineEdit *>(find(u"txtFirst"));
-    cmdExit = static_cast<QPushButton *>(find(u"cmdExit"));
-    lblMavo = static_cast<DesignLabel *>(find(u"lblMavo"));
-    Label1 = static_cast<DesignLabel *>(find(u"Label1"));
-    lblDrawn = static_cast<DesignLabel *>(find(u"lblDrawn"));
-    lblCurrentNumber = static_cast<DesignLabel *>(find(u"lblCurrentNumber"));
-    Label3 = static_cast<DesignLabel *>(find(u"Label3"));
-    lblLast = static_cast<DesignLabel *>(find(u"lblLast"));
-    lblFirst = static_cast<DesignLabel *>(find(u"lblFirst"));
+    bind(CmdFullScreen, u"CmdFullScreen");
+    bind(cmdRun, u"cmdRun");
+    bind(txtPrizes, u"txtPrizes");
+    bind(txtLast, u"txtLast");
+    bind(txtFirst, u"txtFirst");
+    bind(cmdExit, u"cmdExit");
+    bind(lblMavo, u"lblMavo");
+    bind(Label1, u"Label1");
+    bind(lblDrawn, u"lblDrawn");
+    bind(lblCurrentNumber, u"lblCurrentNumber");
+    bind(Label3, u"Label3");
+    bind(lblLast, u"lblLast");
+    bind(lblFirst, u"lblFirst");
 
     // Labels lie on the window's surface, beneath every button and text box.
     for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control) {
