@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh run
-cmake -S . -B build -DBUILD_TESTING=OFF -DQUILLMERE_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build --target quillmere -j"$(nproc)"
 cmake --install build --prefix dist >/dev/null
 exec dist/bin/quillmere
