@@ -251,17 +251,11 @@ class LogFaults : public QObject
     QString folder() const { return rig->folder.filePath(u"program"_s); }
     QString logPath() const { return folder() + u"/Games.dat"_s; }
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return rig->control<T>(name);
-    }
-
     void pressGo()
     {
         if (fault)
             fault->enter();
-        control<QPushButton>(u"cmdRun"_s)->click();
+        rig->control<QPushButton>(u"cmdRun"_s)->click();
         if (fault)
             fault->leave();
     }
@@ -272,7 +266,7 @@ class LogFaults : public QObject
         rig->enter(u"1"_s, u"100"_s, prizes);
         for (int i = 0; i <= prizes.toInt(); ++i)
             pressGo();
-        return control<QLabel>(u"lblDrawn"_s)->text();
+        return rig->control<QLabel>(u"lblDrawn"_s)->text();
     }
 
     void removeFault()

@@ -47,19 +47,13 @@ class FullScreen : public QObject
 
     std::unique_ptr<testing::WindowRig> rig;
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return rig->control<T>(name);
-    }
-
     void start(QSize screen)
     {
         rig = std::make_unique<testing::WindowRig>(screen);
         QVERIFY(QTest::qWaitForWindowActive(rig->window.get()));
     }
 
-    void switchScreen() { QTest::mouseClick(control(u"CmdFullScreen"_s), Qt::LeftButton); }
+    void switchScreen() { QTest::mouseClick(rig->control(u"CmdFullScreen"_s), Qt::LeftButton); }
 
     // Every control where the anchoring puts it for the window's inner size now.
     void verifyAnchored()
@@ -68,7 +62,7 @@ class FullScreen : public QObject
         const double y = rig->window->height() * 15.0;
         for (const Anchored &a : anchoredControls) {
             const QString name = QString::fromUtf16(a.name);
-            const QWidget *widget = control(name);
+            const QWidget *widget = rig->control(name);
             const int left = a.horizontal == Anchored::FromLeft    ? pixels(a.left)
                              : a.horizontal == Anchored::FromRight ? pixels(x - a.left)
                                                                    : pixels(x / 2 - a.left);
@@ -82,10 +76,10 @@ class FullScreen : public QObject
     {
         verifyAnchored();
         // The big label is centred from the first switch on: 750 twips, not its design 735.
-        QCOMPARE(control(u"lblCurrentNumber"_s)->x(), 50);
-        QCOMPARE(control(u"cmdRun"_s)->pos(), QPoint(441, 357));
-        QCOMPARE(control(u"txtPrizes"_s)->pos(), QPoint(458, 7));
-        QCOMPARE(control(u"lblDrawn"_s)->pos(), QPoint(20, 301));
+        QCOMPARE(rig->control(u"lblCurrentNumber"_s)->x(), 50);
+        QCOMPARE(rig->control(u"cmdRun"_s)->pos(), QPoint(441, 357));
+        QCOMPARE(rig->control(u"txtPrizes"_s)->pos(), QPoint(458, 7));
+        QCOMPARE(rig->control(u"lblDrawn"_s)->pos(), QPoint(20, 301));
     }
 
 private slots:
@@ -111,8 +105,8 @@ private slots:
         QVERIFY(!rig->window->isMaximized());
         QCOMPARE(rig->window->frameGeometry(), QRect(QPoint(0, 0), screen));
         QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());
-        QCOMPARE(control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Shrink"_s);
-        QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
+        QCOMPARE(rig->control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Shrink"_s);
+        QCOMPARE(QApplication::focusWidget(), rig->control(u"cmdRun"_s));
         verifyAnchored();
 
         switchScreen();
@@ -120,8 +114,8 @@ private slots:
         QCOMPARE(rig->window->size(), QSize(522, 381));
         QCOMPARE(rig->window->frameGeometry(), atLoad);
         QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());
-        QCOMPARE(control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Full"_s);
-        QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
+        QCOMPARE(rig->control<QPushButton>(u"CmdFullScreen"_s)->text(), u"Full"_s);
+        QCOMPARE(QApplication::focusWidget(), rig->control(u"cmdRun"_s));
         verifyDesignPositionsAfterReturn();
     }
 
@@ -148,18 +142,18 @@ private slots:
     void switchDuringAGameMovesTheHiddenEntries()
     {
         start(QSize(2560, 1440));
-        control<QLineEdit>(u"txtPrizes"_s)->setText(u"1"_s);
-        QTest::mouseClick(control(u"cmdRun"_s), Qt::LeftButton);
-        QVERIFY(!control(u"txtPrizes"_s)->isVisible());
+        rig->control<QLineEdit>(u"txtPrizes"_s)->setText(u"1"_s);
+        QTest::mouseClick(rig->control(u"cmdRun"_s), Qt::LeftButton);
+        QVERIFY(!rig->control(u"txtPrizes"_s)->isVisible());
 
         switchScreen();
         verifyAnchored(); // hidden controls included
         QCOMPARE(rig->window->game().nextDraw(), qint16(2)); // the game goes on untouched
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // focus is on GO: closes the game
-        QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
+        QCOMPARE(rig->control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
         for (const char16_t *name : {u"txtPrizes", u"txtFirst", u"txtLast", u"Label3", u"lblFirst", u"lblLast"})
-            QVERIFY(control(QString::fromUtf16(name))->isVisible());
+            QVERIFY(rig->control(QString::fromUtf16(name))->isVisible());
         verifyAnchored();
     }
 };

@@ -19,21 +19,16 @@ class GoAction : public QObject
 
     std::unique_ptr<testing::WindowRig> rig;
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return rig->control<T>(name);
-    }
     QString text(const QString &name) const
     {
-        if (auto *box = control<QLineEdit>(name))
+        if (auto *box = rig->control<QLineEdit>(name))
             return box->text();
-        if (auto *button = control<QPushButton>(name))
+        if (auto *button = rig->control<QPushButton>(name))
             return button->text();
-        return control<QLabel>(name)->text();
+        return rig->control<QLabel>(name)->text();
     }
     void enter(const QString &first, const QString &last, const QString &prizes) { rig->enter(first, last, prizes); }
-    void pressGo() { QTest::mouseClick(control(u"cmdRun"_s), Qt::LeftButton); }
+    void pressGo() { QTest::mouseClick(rig->control(u"cmdRun"_s), Qt::LeftButton); }
     QByteArray log() const
     {
         QFile file(rig->logPath());
@@ -45,11 +40,11 @@ class GoAction : public QObject
                                     u"Label3"_s,    u"lblFirst"_s, u"lblLast"_s};
         int visible = 0;
         for (const QString &name : hideGroup)
-            visible += control(name)->isVisible();
+            visible += rig->control(name)->isVisible();
         [&] { QVERIFY2(visible == 0 || visible == hideGroup.size(), "the entries show or hide together"); }();
         return visible > 0;
     }
-    double numberSize() const { return control(u"lblCurrentNumber"_s)->font().pointSizeF(); }
+    double numberSize() const { return rig->control(u"lblCurrentNumber"_s)->font().pointSizeF(); }
 
 private slots:
     void init()
@@ -76,7 +71,7 @@ private slots:
             QCOMPARE(text(u"lblDrawn"_s), expectedList);
             QCOMPARE(numberSize(), 150.0);
             QVERIFY(!entriesVisible());
-            QVERIFY(control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
+            QVERIFY(rig->control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
         }
         QVERIFY(!QFile::exists(rig->logPath()));
 
@@ -84,7 +79,7 @@ private slots:
         QVERIFY(entriesVisible());
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
         QCOMPARE(text(u"txtPrizes"_s), u"0"_s);
-        QVERIFY(!control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
+        QVERIFY(!rig->control<QLineEdit>(u"txtPrizes"_s)->isReadOnly());
         QCOMPARE(numberSize(), 72.0);
         QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
         QCOMPARE(text(u"lblDrawn"_s), expectedList); // the finished game stays in view
@@ -157,7 +152,7 @@ private slots:
         enter(u"100"_s, u"1"_s, u"5"_s);
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 1u);
-        control<QLineEdit>(u"txtPrizes"_s)->setText(u"0"_s);
+        rig->control<QLineEdit>(u"txtPrizes"_s)->setText(u"0"_s);
         pressGo();
         QCOMPARE(log(), line + line);
     }

@@ -19,12 +19,7 @@ class KeysAndLink : public QObject
 
     std::unique_ptr<testing::WindowRig> rig;
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return rig->control<T>(name);
-    }
-    QColor linkColour() const { return control(u"lblMavo"_s)->palette().color(QPalette::WindowText); }
+    QColor linkColour() const { return rig->control(u"lblMavo"_s)->palette().color(QPalette::WindowText); }
 
 private slots:
     void init()
@@ -58,7 +53,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, focus);
 
-        QWidget *target = control(focus);
+        QWidget *target = rig->control(focus);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
         auto *box = qobject_cast<QLineEdit *>(target);
@@ -70,21 +65,21 @@ private slots:
             QCOMPARE(box->text(), textBefore);
         if (key == Qt::Key_F2) {
             QCOMPARE(rig->window->game().nextDraw(), qint16(2));
-            QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"1"_s);
+            QCOMPARE(rig->control<QPushButton>(u"cmdRun"_s)->text(), u"1"_s);
             QVERIFY(!rig->window->isFullScreen());
             if (!box) // a text box is hidden by the draw and gives up the focus
                 QCOMPARE(QApplication::focusWidget(), target);
         } else {
             QCOMPARE(rig->window->game().nextDraw(), qint16(1));
             QVERIFY(rig->window->isFullScreen());
-            QCOMPARE(QApplication::focusWidget(), control(u"cmdRun"_s));
+            QCOMPARE(QApplication::focusWidget(), rig->control(u"cmdRun"_s));
         }
         QVERIFY(rig->runtime.messages.empty());
     }
 
     void heldF2DrawsThenClosesOnceThenDoesNothing()
     {
-        control<QLineEdit>(u"txtPrizes"_s)->setText(u"5"_s);
+        rig->control<QLineEdit>(u"txtPrizes"_s)->setText(u"5"_s);
         QWidget *focused = QApplication::focusWidget();
         for (int i = 0; i < 9; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, QString(), /*autorep=*/i > 0);
@@ -93,7 +88,7 @@ private slots:
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
         QApplication::sendEvent(focused, &release);
 
-        QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
+        QCOMPARE(rig->control<QPushButton>(u"cmdRun"_s)->text(), u"Start"_s);
         QFile log(rig->logPath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = log.readAll().split('\n');
@@ -105,19 +100,19 @@ private slots:
     {
         const QColor black(Qt::black), hover(0xC0, 0, 0);
         const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
-        QWidget *link = control(u"lblMavo"_s);
+        QWidget *link = rig->control(u"lblMavo"_s);
         QCOMPARE(linkColour(), black);
 
         QTest::mouseMove(link, QPoint(10, 10));
         QCOMPARE(linkColour(), hover);
         // Other controls, labels included, leave the colour alone.
-        QTest::mouseMove(control(u"cmdRun"_s), QPoint(5, 5));
+        QTest::mouseMove(rig->control(u"cmdRun"_s), QPoint(5, 5));
         QCOMPARE(linkColour(), hover);
-        QTest::mouseMove(control(u"Label1"_s), QPoint(3, 3));
+        QTest::mouseMove(rig->control(u"Label1"_s), QPoint(3, 3));
         QCOMPARE(linkColour(), hover);
-        QTest::mouseMove(control(u"lblDrawn"_s), QPoint(10, 10));
+        QTest::mouseMove(rig->control(u"lblDrawn"_s), QPoint(10, 10));
         QCOMPARE(linkColour(), hover);
-        QTest::mouseMove(control(u"txtFirst"_s), QPoint(5, 5));
+        QTest::mouseMove(rig->control(u"txtFirst"_s), QPoint(5, 5));
         QCOMPARE(linkColour(), hover);
 
         const QPoint bare(300, 270);
@@ -130,14 +125,14 @@ private slots:
 
     void linkClickOpensTheMakersPageOnce()
     {
-        QWidget *link = control(u"lblMavo"_s);
+        QWidget *link = rig->control(u"lblMavo"_s);
         QTest::mouseMove(link, QPoint(10, 10));
         QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         QCOMPARE(rig->runtime.openedAddresses.size(), 1u);
         QCOMPARE(rig->runtime.openedAddresses.front(), QUrl(u"https://quillmere.example/apps"_s));
         QCOMPARE(linkColour(), QColor(0xC0, 0, 0)); // a click does not change the colour
         QCOMPARE(rig->window->game().nextDraw(), qint16(1));
-        QCOMPARE(control<QPushButton>(u"cmdRun"_s)->text(), u"GO"_s);
+        QCOMPARE(rig->control<QPushButton>(u"cmdRun"_s)->text(), u"GO"_s);
     }
 
     void exitDuringAGameLogsNothing_data()
@@ -155,7 +150,7 @@ private slots:
         if (byKey)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
         else
-            QTest::mouseClick(control(u"cmdExit"_s), Qt::LeftButton);
+            QTest::mouseClick(rig->control(u"cmdExit"_s), Qt::LeftButton);
         QTRY_VERIFY(!rig->window->isVisible());
         QVERIFY(!QFile::exists(rig->logPath()));
         QVERIFY(rig->runtime.messages.empty());

@@ -19,12 +19,6 @@ class WindowDesign : public QObject
 
     std::unique_ptr<testing::WindowRig> rig;
 
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return rig->control<T>(name);
-    }
-
 private slots:
     void init()
     {
@@ -103,7 +97,7 @@ private slots:
         QFETCH(bool, italic);
         QFETCH(QColor, colour);
 
-        QWidget *widget = control(QString::fromUtf8(QTest::currentDataTag()));
+        QWidget *widget = rig->control(QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(widget);
         QVERIFY(widget->inherits(kind.toUtf8()));
         QVERIFY(widget->isVisible());
@@ -132,31 +126,31 @@ private slots:
 
     void alignmentAndTooltip()
     {
-        QCOMPARE(control<QLabel>(u"lblCurrentNumber"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        QCOMPARE(control<QLabel>(u"Label3"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QCOMPARE(control<QLabel>(u"lblLast"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QCOMPARE(control<QLabel>(u"lblFirst"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-        QCOMPARE(control(u"lblMavo"_s)->toolTip(), u"Click here for more free Apps"_s);
+        QCOMPARE(rig->control<QLabel>(u"lblCurrentNumber"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(rig->control<QLabel>(u"Label3"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(rig->control<QLabel>(u"lblLast"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(rig->control<QLabel>(u"lblFirst"_s)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(rig->control(u"lblMavo"_s)->toolTip(), u"Click here for more free Apps"_s);
     }
 
     void accessibleNames()
     {
         // Text boxes are named by their captions; buttons and labels speak their own text.
-        QCOMPARE(control(u"txtFirst"_s)->accessibleName(), u"First Ticket"_s);
-        QCOMPARE(control(u"txtLast"_s)->accessibleName(), u"Last Ticket"_s);
-        QCOMPARE(control(u"txtPrizes"_s)->accessibleName(), u"Prizes"_s);
+        QCOMPARE(rig->control(u"txtFirst"_s)->accessibleName(), u"First Ticket"_s);
+        QCOMPARE(rig->control(u"txtLast"_s)->accessibleName(), u"Last Ticket"_s);
+        QCOMPARE(rig->control(u"txtPrizes"_s)->accessibleName(), u"Prizes"_s);
         for (const QString &name : {u"cmdRun"_s, u"lblCurrentNumber"_s, u"lblDrawn"_s, u"cmdExit"_s}) {
-            QVERIFY2(control(name)->accessibleName().isEmpty(), qPrintable(name));
-            QVERIFY2(!control(name)->accessibleDescription().isEmpty(), qPrintable(name));
+            QVERIFY2(rig->control(name)->accessibleName().isEmpty(), qPrintable(name));
+            QVERIFY2(!rig->control(name)->accessibleDescription().isEmpty(), qPrintable(name));
         }
     }
 
     void buttonsAndBoxesLieOverTheBigLabel()
     {
-        QCOMPARE(rig->window->childAt(52, 5), control(u"CmdFullScreen"_s));
-        QCOMPARE(rig->window->childAt(460, 10), control(u"txtPrizes"_s));
-        QCOMPARE(rig->window->childAt(460, 40), control(u"txtFirst"_s));
-        QCOMPARE(rig->window->childAt(441, 360), control(u"cmdRun"_s)); // Label1 ends inside cmdRun
+        QCOMPARE(rig->window->childAt(52, 5), rig->control(u"CmdFullScreen"_s));
+        QCOMPARE(rig->window->childAt(460, 10), rig->control(u"txtPrizes"_s));
+        QCOMPARE(rig->window->childAt(460, 40), rig->control(u"txtFirst"_s));
+        QCOMPARE(rig->window->childAt(441, 360), rig->control(u"cmdRun"_s)); // Label1 ends inside cmdRun
     }
 
     void focusCycle_data()
@@ -174,7 +168,7 @@ private slots:
         if (backwards)
             std::reverse(order.begin(), order.end());
 
-        QCOMPARE(QApplication::focusWidget(), control(u"cmdExit"_s));
+        QCOMPARE(QApplication::focusWidget(), rig->control(u"cmdExit"_s));
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -197,8 +191,8 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, exits);
-        QSignalSpy exitClicks(control<QPushButton>(u"cmdExit"_s), &QPushButton::clicked);
-        QSignalSpy runClicks(control<QPushButton>(u"cmdRun"_s), &QPushButton::clicked);
+        QSignalSpy exitClicks(rig->control<QPushButton>(u"cmdExit"_s), &QPushButton::clicked);
+        QSignalSpy runClicks(rig->control<QPushButton>(u"cmdRun"_s), &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         if (exits)
             QTRY_COMPARE(exitClicks.size(), 1);
