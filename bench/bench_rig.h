@@ -10,14 +10,11 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 

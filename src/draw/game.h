@@ -59,7 +59,7 @@ private:
     qint16 m_nextDraw = 1;
     bool m_gameClosed = false;
     bool m_awaitingLog = false;              // closed, but not yet in the log
-    qint16 m_firstTicket = 0;               // the running game's first ticket
+    qint16 m_firstTicket = 0;                // the running game's first ticket
     std::vector<std::uint8_t> m_ticketDrawn; // indexed by ticket - m_firstTicket
 };
 
