@@ -1,12 +1,14 @@
 // Start-up to the first painted frame and peak resident memory of the program's
-// window, beside a plain QWidget of the same size shown by the same binary. The
-// two run alternately, each in a fresh process; the figures are medians and the
-// ratios window / plain widget. A second table times the window's start-up
-// parts one by one, each in a fresh process, to show where the difference goes.
+// window, beside two minimal windows of the same size shown by the same binary:
+// a bare QWidget, which paints nothing, and a QLabel showing one line of text,
+// which starts the font and text stack any window with words needs. The three
+// run in turn, each in a fresh process; the figures are medians and the ratios
+// window / reference. A second table times the window's start-up parts one by
+// one, each in a fresh process, to show where the difference goes.
 //
-//   bench_startup [--rounds N]           parent: runs the children, prints figures
-//   bench_startup --child window|plain   child: shows one window, reports, exits
-//   bench_startup --child part:NAME      child: does one start-up part, reports
+//   bench_startup [--rounds N]                 parent: runs the children, prints figures
+//   bench_startup --child window|bare|text     child: shows one window, reports, exits
+//   bench_startup --child part:NAME            child: does one start-up part, reports
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "design.h"
@@ -19,6 +21,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -88,7 +91,10 @@ private:
     bool m_seen = false;
 };
 
-int windowChild(int argc, char **argv, bool programWindow)
+enum class Shown { Window, Bare, Text };
+constexpr std::array<const char *, 3> shownNames{"window", "bare", "text"};
+
+int windowChild(int argc, char **argv, Shown shown)
 {
     report("main", monotonicNanoseconds());
     // As src/main.cpp builds it.
@@ -97,11 +103,12 @@ int windowChild(int argc, char **argv, bool programWindow)
     FirstFrame firstFrame;
     std::unique_ptr<quillmere::QtRuntime> runtime;
     std::unique_ptr<QWidget> window;
-    if (programWindow) {
+    if (shown == Shown::Window) {
         runtime = std::make_unique<quillmere::QtRuntime>();
         window = std::make_unique<quillmere::Quillmere>(*runtime);
     } else {
-        window = std::make_unique<QWidget>();
+        window = shown == Shown::Text ? std::make_unique<QLabel>(QStringLiteral("Quillmere"))
+                                      : std::make_unique<QWidget>();
         window->resize(quillmere::twips::toPixels(quillmere::design::innerWidth),
                        quillmere::twips::toPixels(quillmere::design::innerHeight));
     }
@@ -111,7 +118,7 @@ int windowChild(int argc, char **argv, bool programWindow)
     return app.exec();
 }
 
-// The parts of the window's start-up that a plain widget does not have.
+// The parts of the window's start-up that a bare widget does not have.
 struct Part
 {
     const char *name;
@@ -231,16 +238,16 @@ struct Phases
 int parent(const char *self, int rounds)
 {
     const char *platform = std::getenv("QT_QPA_PLATFORM");
-    Phases program, plain;
+    std::array<Phases, shownNames.size()> phases;
+    Phases &program = phases[std::size_t(Shown::Window)];
     long long spawned = 0;
-    // The first pair warms the file cache and is not counted; then the two
-    // alternate which goes first, so neither always finds the caches warmer.
+    // The first round warms the file cache and is not counted; then each round
+    // starts one later in the order, so none always finds the caches warmer.
     for (int round = -1; round < rounds; ++round) {
-        const bool programFirst = round % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isProgram = (turn == 0) == programFirst;
-            const std::string output = runChild(self, isProgram ? "window" : "plain", &spawned);
-            if (round >= 0 && !(isProgram ? program : plain).add(output, spawned)) {
+        for (std::size_t turn = 0; turn < shownNames.size(); ++turn) {
+            const std::size_t shown = (std::size_t(round + 1) + turn) % shownNames.size();
+            const std::string output = runChild(self, shownNames[shown], &spawned);
+            if (round >= 0 && !phases[shown].add(output, spawned)) {
                 std::fprintf(stderr, "bench_startup: a child did not report its first frame\n");
                 return 1;
             }
@@ -248,14 +255,18 @@ int parent(const char *self, int rounds)
     }
 
     std::printf("Start-up to the first painted frame and peak resident memory, platform %s,\n"
-                "%d rounds, each window in a fresh process, the two alternately; medians\n",
+                "%d rounds, each window in a fresh process, the three in turn; medians\n",
                 platform ? platform : "(default)", rounds);
     std::printf("%-28s %9s %9s %9s %9s %9s %9s\n", "", "load/ms", "QApp/ms", "build/ms", "show/ms", "total/ms",
                 "peak/MiB");
     program.print("program window (QtRuntime)");
-    plain.print("plain QWidget, same size");
-    std::printf("%-28s %49.2f %9.2f\n", "ratio window / plain", median(program.total) / median(plain.total),
-                median(program.peak) / median(plain.peak));
+    phases[std::size_t(Shown::Bare)].print("bare QWidget, same size");
+    phases[std::size_t(Shown::Text)].print("QLabel, one line of text");
+    for (const Shown reference : {Shown::Bare, Shown::Text}) {
+        const Phases &base = phases[std::size_t(reference)];
+        std::printf("ratio window / %-13s %49.2f %9.2f\n", shownNames[std::size_t(reference)],
+                    median(program.total) / median(base.total), median(program.peak) / median(base.peak));
+    }
     std::printf("(load: spawn to main(); build: the window's constructor; show: show() to the first frame painted)\n");
 
     std::printf("\nStart-up parts, each alone in a fresh process after QApplication; medians of %d\n", rounds);
@@ -285,7 +296,11 @@ int main(int argc, char **argv)
         const std::string_view kind = argv[2];
         if (kind.substr(0, 5) == "part:")
             return partChild(argc, argv, kind.substr(5));
-        return windowChild(argc, argv, kind == "window");
+        for (std::size_t shown = 0; shown < shownNames.size(); ++shown) {
+            if (kind == shownNames[shown])
+                return windowChild(argc, argv, Shown(shown));
+        }
+        return 1;
     }
 
     int rounds = 11;
