@@ -149,7 +149,7 @@ int main(int argc, char **argv)
                 last / first);
     if (!everyTimedPressDrewAndRepainted)
         std::printf("WARNING: a timed press did not draw its prize, or ended before the list was repainted\n");
-    std::printf("peak resident memory of this process: %.1f MiB; %.1f s in all\n", peakResidentMiB(),
+    std::printf("peak resident memory of this process: %.1f MiB; %.1f s in all\n", double(peakResidentKiB()) / 1024.0,
                 (nowMicroseconds() - benchStart) / 1e6);
     return 0;
 }

@@ -4,6 +4,7 @@
 // never block, drawing with the program's own generator when asked.
 
 #include "clock_seeded_random.h"
+#include "measure.h"
 #include "window_rig.h"
 
 #include <QApplication>
@@ -12,13 +13,9 @@
 #include <QLabel>
 #include <QWindow>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
-#include <vector>
-
-#include <sys/resource.h>
 
 namespace quillmere::bench {
 
@@ -39,13 +36,6 @@ inline Generator generatorFromArguments(int argc, char **argv)
             return Generator::Clock;
     }
     return Generator::Scripted;
-}
-
-// Offscreen unless the caller asked for a platform.
-inline void useOffscreenByDefault()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // The program's own generator, for a rig whose draws pick with it; a base of
@@ -99,26 +89,9 @@ struct Rig : ClockGenerator, testing::WindowRig
     QString drawnList() const { return control<QLabel>(u"lblDrawn")->text(); }
 };
 
-inline double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 inline double nowMicroseconds()
 {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The process's peak resident set so far, in MiB.
-inline double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 } // namespace quillmere::bench

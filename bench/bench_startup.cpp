@@ -12,6 +12,7 @@
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "design.h"
+#include "measure.h"
 #include "qt_runtime.h"
 #include "quillmere_window.h"
 #include "twips.h"
@@ -39,7 +40,6 @@
 #include <vector>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,18 +47,13 @@ extern char **environ;
 
 namespace {
 
+using namespace quillmere::bench;
+
 long long monotonicNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
-
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // A child's report: "name=value" pairs on one line, times on CLOCK_MONOTONIC.
@@ -202,13 +197,6 @@ long long field(const std::string &output, const char *name)
     return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + key.size());
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 struct Phases
 {
     std::vector<double> load, app, build, show, total, peak; // ms, peak in MiB
@@ -289,8 +277,7 @@ int parent(const char *self, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenByDefault();
 
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         const std::string_view kind = argv[2];

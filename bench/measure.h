@@ -1,0 +1,40 @@
+#pragma once
+
+// What every benchmark here measures with: medians, the process's peak resident
+// memory, and the platform they run on by default.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace quillmere::bench {
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The process's peak resident set so far, in KiB.
+inline long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Offscreen unless the caller asked for a platform.
+inline void useOffscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace quillmere::bench
