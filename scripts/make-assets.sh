@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the committed artwork in assets/ (background.jpg, quillmere.ico)
-# with the quillmere_assetgen tool from tools/assetgen.
+# Regenerates the committed artwork in assets/ (background.jpg, quillmere.ico,
+# icons/quillmere-N.png) with the quillmere_assetgen tool from tools/assetgen.
 #
 # Usage: scripts/make-assets.sh [BUILD_DIR]    (default: build)
 set -euo pipefail
@@ -13,10 +13,9 @@ build="${1:-build}"
 configured() { [[ -f "$1/CMakeCache.txt" && ( -f "$1/Makefile" || -f "$1/build.ninja" ) ]]; }
 
 if grep -qs 'tools/assetgen' CMakeLists.txt; then
-    # Normal case: the tool is part of the project's own build tree.
-    if ! configured "$build"; then
-        cmake -S . -B "$build"
-    fi
+    # Normal case: the tool is part of the project's own build tree, built
+    # only when asked for.
+    cmake -S . -B "$build" -DQUILLMERE_ASSETGEN=ON >/dev/null
     cmake --build "$build" --target quillmere_assetgen
     search="$build"
 else

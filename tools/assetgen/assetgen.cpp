@@ -4,6 +4,8 @@
 //   background.jpg  1920x1080 stage backdrop
 //   quillmere.ico   window / file icon, ten images (4-, 8- and 32-bit DIBs
 //                   plus a 256x256 PNG)
+//   icons/quillmere-N.png  the same icon art as PNGs for the desktop's hicolor
+//                   theme, N = 16, 32, 48, 64, 128, 256
 //
 // Everything is drawn with QPainter from formulas and a fixed-seed generator,
 // so every run produces exactly the same bytes.
@@ -714,6 +716,9 @@ QByteArray makeIco()
     return out;
 }
 
+// The sizes desktops look for in the hicolor icon theme.
+constexpr std::array kHicolorSizes = {16, 32, 48, 64, 128, 256};
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -737,8 +742,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(args.at(1));
-    if (!QDir().mkpath(out.path())) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+    if (!QDir().mkpath(out.filePath(QStringLiteral("icons")))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.filePath(QStringLiteral("icons"))));
         return 1;
     }
 
@@ -767,5 +772,13 @@ int main(int argc, char **argv)
     std::printf("wrote %s (%lld bytes) and %s (%lld bytes)\n",
                 qPrintable(out.filePath(QStringLiteral("background.jpg"))), qlonglong(jpeg.size()),
                 qPrintable(out.filePath(QStringLiteral("quillmere.ico"))), qlonglong(ico.size()));
+
+    for (const int size : kHicolorSizes) {
+        const QByteArray icon = png(makeIconArt(size));
+        const QString path = out.filePath(QStringLiteral("icons/quillmere-%1.png").arg(size));
+        if (icon.isEmpty() || !writeFile(path, icon))
+            return 1;
+        std::printf("wrote %s (%lld bytes)\n", qPrintable(path), qlonglong(icon.size()));
+    }
     return 0;
 }
