@@ -1,13 +1,32 @@
+#include "command_line.h"
+#include "gui_start.h"
 #include "qt_runtime.h"
 #include "quillmere_window.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // The name and domain also decide where QStandardPaths puts the
+    // program's data (~/.local/share/Quillmere); the desktop file name lets
+    // docks match the window to its menu entry and icon.
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    QApplication::setOrganizationDomain(QStringLiteral("quillmere.example"));
+    QApplication::setDesktopFileName(QStringLiteral("example.quillmere.Quillmere"));
+
+    const quillmere::CommandLine commandLine = quillmere::readCommandLine(argc, argv);
+    if (commandLine.exitCode) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.errors.toLocal8Bit().constData(), stderr);
+        return *commandLine.exitCode;
+    }
+
+    const auto app = quillmere::startGui(argc, argv, commandLine);
     quillmere::QtRuntime runtime;
     quillmere::Quillmere window(runtime);
     window.show();
-    return app.exec();
+    return app->exec();
 }
