@@ -4,19 +4,21 @@
 # program in an Xvfb server. Then the same suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer (build-asan/), and the draw engine under
 # libFuzzer for a short, bounded run (clang, build-fuzz/).
+# Every build folder here treats warnings as errors; build/ also compiles the
+# benchmarks, so they keep building, without running them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
+cmake -S . -B build -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # --- The whole suite under ASan and UBSan -----------------------------------
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B build-asan -DBUILD_TESTING=ON -DQUILLMERE_BENCHMARKS=OFF \
+cmake -S . -B build-asan -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cmake --build build-asan -j"$jobs"
@@ -34,7 +36,8 @@ export ASAN_OPTIONS="detect_leaks=$leaks:check_initialization_order=1:strict_ini
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/robustness/lsan.supp"
 asan_log=build-asan/ctest-output.log
-if ! ctest --test-dir build-asan --output-on-failure -j"$jobs" 2>&1 | tee "$asan_log"; then
+# The .deb was checked in build/; packing the sanitized program adds nothing.
+if ! ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE package 2>&1 | tee "$asan_log"; then
     # LeakSanitizer's own tracer now and then crashes as a process exits
     # ("Tracer caught signal 11"), a known fault of the sanitizer rather than
     # of the code under test. Only then are the failed tests run once more.
@@ -48,7 +51,7 @@ fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # --- libFuzzer: every committed seed once, then QUILLMERE_FUZZ_SECONDS of fuzzing
-cmake -S . -B build-fuzz -DBUILD_TESTING=ON -DQUILLMERE_FUZZ=ON -DQUILLMERE_BENCHMARKS=OFF \
+cmake -S . -B build-fuzz -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON -DQUILLMERE_BENCHMARKS=OFF \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz --target fuzz_game -j"$jobs"
 ctest --test-dir build-fuzz -L fuzz --output-on-failure
