@@ -2,12 +2,13 @@
 # Regenerates the committed artwork in assets/ (background.jpg, quillmere.ico,
 # icons/quillmere-N.png) with the quillmere_assetgen tool from tools/assetgen.
 #
-# Usage: scripts/make-assets.sh [BUILD_DIR]    (default: build)
+# Usage: scripts/make-assets.sh [BUILD_DIR]    (default: build-assets, so the
+# option the tool needs never changes the test command's build/)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-build="${1:-build}"
+build="${1:-build-assets}"
 
 # A tree counts as configured once CMake has generated its build system.
 configured() { [[ -f "$1/CMakeCache.txt" && ( -f "$1/Makefile" || -f "$1/build.ninja" ) ]]; }
