@@ -1,7 +1,6 @@
 #include "game_log.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -10,15 +9,6 @@
 namespace quillmere {
 
 namespace {
-
-// Recent locale data separates "AM" with a narrow no-break space; a plain
-// text log reads better with an ordinary one.
-QString withPlainSpaces(QString text)
-{
-    text.replace(QChar(0x202F), u' ');
-    text.replace(QChar(0x00A0), u' ');
-    return text;
-}
 
 // Writes all of bytes. A write that stops short (the disk filled, the file may
 // grow no more) is followed by another for the rest, which then fails with the
@@ -53,31 +43,6 @@ bool syncToDisk(int fd, QString *error)
 QString gameLogPath(const QString &folder)
 {
     return folder + QStringLiteral("/Games.dat");
-}
-
-QString logTimeText(QTime time, const QLocale &locale)
-{
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    if (!format.contains(u's')) {
-        static const QRegularExpression minutes(QStringLiteral("m+"));
-        const QRegularExpressionMatch match = minutes.match(format);
-        if (match.hasMatch())
-            format.insert(match.capturedEnd(), QStringLiteral(":ss"));
-    }
-    return withPlainSpaces(locale.toString(time, format));
-}
-
-QString logDateText(QDate date, const QLocale &locale)
-{
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    format.replace(twoDigitYear, QStringLiteral("yyyy"));
-    return withPlainSpaces(locale.toString(date, format));
-}
-
-QString logLine(const QString &drawnList, QTime time, QDate date, const QLocale &locale)
-{
-    return drawnList + logTimeText(time, locale) + u',' + logDateText(date, locale) + QStringLiteral("\r\n");
 }
 
 LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock)
