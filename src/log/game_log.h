@@ -42,8 +42,12 @@ struct LogAppendResult
 };
 
 // Appends a game's line to the file at path, creating it when missing, as UTF-8,
-// and flushes it to disk. The time and date are read once the file is open.
-// On any failure the file is left as it was: no partial line stays behind.
+// and flushes it (and the folder, for a new log) to disk. The time and date are
+// read once the file is open. The append holds an exclusive flock, so copies
+// of the program sharing the log take turns; a log whose last line is torn
+// gets a line break first. Only regular files are written to, and the open
+// never waits (a FIFO is refused). On any failure no part of this line stays
+// behind, and nothing else in the file changes.
 LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock);
 
 } // namespace quillmere
