@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "game_log.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 using namespace quillmere;
+using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,12 +23,6 @@ public:
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
 };
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A log field may hold no comma (it separates the time from the date) and no
 // line break.
@@ -56,13 +52,6 @@ QList<int> numbersIn(const QString &field)
     for (const QRegularExpressionMatch &match : number.globalMatch(field))
         numbers.append(match.captured().toInt());
     return numbers;
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -180,13 +169,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = gameLogPath(dir.path());
-        write(path, "earlier game\r\n");
+        QVERIFY(writeFileBytes(path, "earlier game\r\n"));
 
         QVERIFY(appendGameLine(path, u"5, 3, "_s, clock).ok);
         clock.time = QTime(10, 16, 0);
         QVERIFY(appendGameLine(path, u"7, "_s, clock).ok);
 
-        QCOMPARE(contents(path), QByteArray("earlier game\r\n"
+        QCOMPARE(fileBytes(path), QByteArray("earlier game\r\n"
                                             "5, 3, 10:15:32 AM,7/9/2013\r\n"
                                             "7, 10:16:00 AM,7/9/2013\r\n"));
     }
@@ -196,7 +185,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = gameLogPath(dir.path());
         QVERIFY(appendGameLine(path, u"1, "_s, clock).ok);
-        QCOMPARE(contents(path), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(path), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
     }
 
     void failuresLeaveTheFileAsItWas_data()

@@ -6,6 +6,7 @@
 // Which files reach the disk is seen by this executable's own fsync, which
 // records the file it is given and passes on to the C library's.
 
+#include "file_bytes.h"
 #include "game_log.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 using namespace quillmere;
+using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,18 +81,6 @@ public:
 
     std::function<void()> onReading;
 };
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString canonical(const QString &path)
 {
@@ -186,7 +176,7 @@ private slots:
     // game; then A's write fails part way. A takes back its own bytes only.
     void failedAppendKeepsTheOtherCopysLine()
     {
-        QVERIFY(write(logPath(), earlierGame));
+        QVERIFY(writeFileBytes(logPath(), earlierGame));
         std::unique_ptr<FileSizeLimit> diskFills;
         LogAppendResult otherCopy;
         clock.onReading = [&] {
@@ -199,14 +189,14 @@ private slots:
         QVERIFY(otherCopy.ok);
         QVERIFY(!result.ok);
         QVERIFY2(!result.error.isEmpty(), qPrintable(result.error));
-        QCOMPARE(contents(logPath()), earlierGame + "44, 45, " + loggedAt);
+        QCOMPARE(fileBytes(logPath()), earlierGame + "44, 45, " + loggedAt);
     }
 
     // While another copy holds the log's lock, an append waits and writes
     // nothing; once it lets go, the line goes in.
     void appendWaitsForTheOtherCopysLock()
     {
-        QVERIFY(write(logPath(), earlierGame));
+        QVERIFY(writeFileBytes(logPath(), earlierGame));
         // Declared in this order, a failed check lets go of the lock before
         // the future's end waits for the append.
         std::future<LogAppendResult> append;
@@ -216,11 +206,11 @@ private slots:
         append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
         QVERIFY2(append.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout,
                  "the append did not wait for the other copy's lock");
-        QCOMPARE(contents(logPath()), earlierGame);
+        QCOMPARE(fileBytes(logPath()), earlierGame);
 
         otherCopy.release();
         QVERIFY(append.get().ok);
-        QCOMPARE(contents(logPath()), earlierGame + "9, 8, " + loggedAt);
+        QCOMPARE(fileBytes(logPath()), earlierGame + "9, 8, " + loggedAt);
     }
 
     void tornLastLineStaysApart_data()
@@ -243,9 +233,9 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
 
-        QVERIFY(write(logPath(), before));
+        QVERIFY(writeFileBytes(logPath(), before));
         QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
-        QCOMPARE(contents(logPath()), after);
+        QCOMPARE(fileBytes(logPath()), after);
     }
 
     void refusesWhatIsNotARegularFile_data()
@@ -300,11 +290,11 @@ private slots:
     void followsALinkToARegularFile()
     {
         const QString target = dir->filePath(u"kept elsewhere.dat"_s);
-        QVERIFY(write(target, earlierGame));
+        QVERIFY(writeFileBytes(target, earlierGame));
         QVERIFY(QFile::link(target, logPath()));
 
         QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
-        QCOMPARE(contents(target), earlierGame + "9, 8, " + loggedAt);
+        QCOMPARE(fileBytes(target), earlierGame + "9, 8, " + loggedAt);
         QVERIFY(QFileInfo(logPath()).isSymLink());
     }
 
@@ -317,7 +307,7 @@ private slots:
 
         QVERIFY(appendGameLine(logPath(), u"7, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath())}));
-        QCOMPARE(contents(logPath()), "9, 8, " + loggedAt + "7, " + loggedAt);
+        QCOMPARE(fileBytes(logPath()), "9, 8, " + loggedAt + "7, " + loggedAt);
     }
 };
 
