@@ -132,6 +132,7 @@ LogAppendResult appendGameLine(const QString &path, const QString &drawnList, co
         return {false, notARegularFile()};
     ::fcntl(log.fd(), F_SETFL, ::fcntl(log.fd(), F_GETFL) & ~O_NONBLOCK); // a plain file from here on
 
+    // The time of the close, not of a wait for another copy's lock.
     const QTime time = clock.currentTime();
     const QDate date = clock.currentDate();
     const QByteArray line = logLine(drawnList, time, date).toUtf8();

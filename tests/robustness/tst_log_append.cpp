@@ -66,8 +66,8 @@ namespace {
 const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
 const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n";
 
-// The clock of the copy under test. Reading it is the moment between opening
-// the log and writing to it, where another copy may get in first.
+// The clock of the copy under test. It is read after the log is open and
+// before the lock is taken: the moment where another copy may get in first.
 class Clock final : public LogClock
 {
 public:
