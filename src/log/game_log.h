@@ -20,9 +20,15 @@ public:
 // "Games.dat" in the given folder.
 QString gameLogPath(const QString &folder);
 
-// The time of day as the locale writes it, always with seconds ("10:15:32 AM").
+// The time and date keep the locale's order and separators, in one shape for
+// every locale: ASCII digits, no direction or other invisible marks, plain
+// spaces, no comma or line break.
+
+// The time of day as the locale writes it, always with seconds, joined to the
+// minutes the way the locale joins them ("10:15:32 AM", "10.15.32").
 QString logTimeText(QTime time, const QLocale &locale = QLocale());
-// The locale's short date, always with a four-digit year ("9/07/2013").
+// The locale's short date with a four-digit year and the month as a number
+// ("7/9/2013"); the C locale's is "2013-07-09".
 QString logDateText(QDate date, const QLocale &locale = QLocale());
 
 // One game's record: the drawn list as shown (each number followed by ", "),
@@ -36,8 +42,12 @@ struct LogAppendResult
 };
 
 // Appends a game's line to the file at path, creating it when missing, as UTF-8,
-// and flushes it to disk. The time and date are read once the file is open.
-// On any failure the file is left as it was: no partial line stays behind.
+// and flushes it (and the folder, for a new log) to disk. The time and date are
+// read once the file is open. The append holds an exclusive flock, so copies
+// of the program sharing the log take turns; a log whose last line is torn
+// gets a line break first. Only regular files are written to, and the open
+// never waits (a FIFO is refused). On any failure no part of this line stays
+// behind, and nothing else in the file changes.
 LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock);
 
 } // namespace quillmere
