@@ -3,11 +3,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
 
-// Clear space between a shrunk caption's ink and each edge of the label; more
+// Clear space between a refitted caption's ink and each edge of the label; more
 // than antialiasing spreads past the glyphs' bounds.
 constexpr qreal edgeMargin = 4;
 
@@ -37,18 +39,21 @@ const ShrinkToFitLabel::Fit &ShrinkToFitLabel::currentFit()
     m_fit.font = font();
     m_fit.width = width;
 
-    // At its own size the caption is centred on its advance, as every design
-    // label centres; it fits when its ink then lies inside the label.
+    // A caption that fits is centred on its advance, as every design label
+    // centres; it fits when that line is no wider than the label and its ink
+    // lies inside.
     const QRectF ink = inkOf(caption, font());
-    const qreal centredPen = (width - QFontMetricsF(font()).horizontalAdvance(caption)) / 2;
-    if (ink.isEmpty() || (centredPen + ink.left() >= 0 && centredPen + ink.right() <= width))
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(caption);
+    const qreal centredPen = (width - advance) / 2;
+    if (ink.isEmpty() || (advance <= width && centredPen + ink.left() >= 0 && centredPen + ink.right() <= width))
         return m_fit;
 
-    // Ink grows in proportion to the size, give or take hinting and rounding:
-    // scale once, then step down until the ink really fits.
+    // Otherwise the ink is centred with a margin each side, at the set size if
+    // it fits so. Ink grows in proportion to the size, give or take hinting and
+    // rounding: scale once, then step down until the ink really fits.
     const qreal room = width - 2 * edgeMargin;
     QFont drawn = font();
-    qreal size = font().pointSizeF() * room / ink.width();
+    qreal size = font().pointSizeF() * std::min<qreal>(1, room / ink.width());
     QRectF drawnInk;
     for (;;) {
         drawn.setPointSizeF(size);
@@ -57,7 +62,7 @@ const ShrinkToFitLabel::Fit &ShrinkToFitLabel::currentFit()
             break;
         size *= 0.99;
     }
-    m_fit.shrunk = true;
+    m_fit.refitted = true;
     m_fit.drawnFont = drawn;
     m_fit.penX = (width - drawnInk.width()) / 2 - drawnInk.left(); // the ink centred
     return m_fit;
@@ -66,7 +71,7 @@ const ShrinkToFitLabel::Fit &ShrinkToFitLabel::currentFit()
 void ShrinkToFitLabel::paintEvent(QPaintEvent *event)
 {
     const Fit &fit = currentFit();
-    if (!fit.shrunk) {
+    if (!fit.refitted) {
         DesignLabel::paintEvent(event);
         return;
     }

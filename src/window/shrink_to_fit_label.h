@@ -29,9 +29,9 @@ private:
         QString text;
         QFont font;
         int width = -1;
-        bool shrunk = false; // false: drawn as any design label draws it
-        QFont drawnFont;     // when shrunk: the font it is drawn with,
-        qreal penX = 0;      // and where its pen starts, from the left edge
+        bool refitted = false; // false: drawn as any design label draws it
+        QFont drawnFont;       // when refitted: the font it is drawn with,
+        qreal penX = 0;        // and where its pen starts, from the left edge
     };
 
     // Worked out again only when the text, the font or the width changed: a

@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("-28888") << u"-28888"_s << true << false << false << 6 << true;
         QTest::newRow("-32764") << u"-32764"_s << true << false << false << 6 << true;
         QTest::newRow("32767") << u"32767"_s << true << false << false << 5 << true;
+        QTest::newRow("31111, a hair wider than the label") << u"31111"_s << true << false << false << 5 << true;
         QTest::newRow("88888 as text") << u"88888"_s << false << false << false << 5 << true;
         QTest::newRow("title at rest") << u"Quillmere"_s << false << true << false << 10 << false;
         QTest::newRow("title at 150 points") << u"Quillmere"_s << false << false << false << 10 << true;
