@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace quillmere;
@@ -77,14 +78,6 @@ Ink inkOfBigNumber(QWidget &window, QLabel &number)
     return result;
 }
 
-QImage rendered(QLabel &label)
-{
-    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 QFont bigNumberFont(double points)
 {
     QFont font(u"Porky's"_s);
@@ -94,7 +87,16 @@ QFont bigNumberFont(double points)
     return font;
 }
 
+// How the caption came into the big number.
+enum class Shown {
+    Drawn,            // a GO press drew it
+    PutInDuringAGame, // set as the label's text after a press, at the drawn size
+    AtRest,           // the title, no game running
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Shown)
 
 class NumberFits : public QObject
 {
@@ -108,30 +110,28 @@ private slots:
     void everyCaptionShowsWhole_data()
     {
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("drawn");       // drawn by a GO press; otherwise put in the label during a game
-        QTest::addColumn<bool>("atRest");      // no game: the title at its resting size
+        QTest::addColumn<Shown>("shown");
         QTest::addColumn<bool>("fullScreen");
         QTest::addColumn<int>("pieces");
         QTest::addColumn<bool>("tooWideAsSet"); // at the set size it would be cut
 
-        QTest::newRow("-32768") << u"-32768"_s << true << false << false << 6 << true;
-        QTest::newRow("-28888") << u"-28888"_s << true << false << false << 6 << true;
-        QTest::newRow("-32764") << u"-32764"_s << true << false << false << 6 << true;
-        QTest::newRow("32767") << u"32767"_s << true << false << false << 5 << true;
-        QTest::newRow("31111, a hair wider than the label") << u"31111"_s << true << false << false << 5 << true;
-        QTest::newRow("88888 as text") << u"88888"_s << false << false << false << 5 << true;
-        QTest::newRow("title at rest") << u"Quillmere"_s << false << true << false << 10 << false;
-        QTest::newRow("title at 150 points") << u"Quillmere"_s << false << false << false << 10 << true;
-        QTest::newRow("-32768, full screen") << u"-32768"_s << true << false << true << 6 << true;
-        QTest::newRow("88888 as text, full screen") << u"88888"_s << false << false << true << 5 << true;
-        QTest::newRow("title at rest, full screen") << u"Quillmere"_s << false << true << true << 10 << false;
+        QTest::newRow("-32768") << u"-32768"_s << Shown::Drawn << false << 6 << true;
+        QTest::newRow("-28888") << u"-28888"_s << Shown::Drawn << false << 6 << true;
+        QTest::newRow("-32764") << u"-32764"_s << Shown::Drawn << false << 6 << true;
+        QTest::newRow("32767") << u"32767"_s << Shown::Drawn << false << 5 << true;
+        QTest::newRow("31111, a hair wider than the label") << u"31111"_s << Shown::Drawn << false << 5 << true;
+        QTest::newRow("88888 as text") << u"88888"_s << Shown::PutInDuringAGame << false << 5 << true;
+        QTest::newRow("title at rest") << u"Quillmere"_s << Shown::AtRest << false << 10 << false;
+        QTest::newRow("title at 150 points") << u"Quillmere"_s << Shown::PutInDuringAGame << false << 10 << true;
+        QTest::newRow("-32768, full screen") << u"-32768"_s << Shown::Drawn << true << 6 << true;
+        QTest::newRow("88888 as text, full screen") << u"88888"_s << Shown::PutInDuringAGame << true << 5 << true;
+        QTest::newRow("title at rest, full screen") << u"Quillmere"_s << Shown::AtRest << true << 10 << false;
     }
 
     void everyCaptionShowsWhole()
     {
         QFETCH(QString, caption);
-        QFETCH(bool, drawn);
-        QFETCH(bool, atRest);
+        QFETCH(Shown, shown);
         QFETCH(bool, fullScreen);
         QFETCH(int, pieces);
         QFETCH(bool, tooWideAsSet);
@@ -144,10 +144,10 @@ private slots:
             QVERIFY(rig.window->isFullScreen());
         }
 
-        if (!atRest) {
+        if (shown != Shown::AtRest) {
             // A one-prize game over two tickets: the picker's lowest value gives
             // the first ticket and its highest the last.
-            const int ticket = drawn ? caption.toInt() : 1;
+            const int ticket = shown == Shown::Drawn ? caption.toInt() : 1;
             const bool isLast = ticket == 32767;
             rig.enter(QString::number(isLast ? ticket - 1 : ticket), QString::number(isLast ? ticket : ticket + 1), u"1"_s);
             rig.runtime.generator.script({isLast ? 0.99f : 0.0f});
@@ -155,11 +155,11 @@ private slots:
             QCOMPARE(number->text(), QString::number(ticket));
             QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
             rig.window->grab(); // painted once with the ticket, so a stale fit would show
-            if (!drawn)
+            if (shown == Shown::PutInDuringAGame)
                 number->setText(caption);
         }
         QCOMPARE(number->text(), caption);
-        QCOMPARE(number->font().pointSizeF(), atRest ? 72.0 : 150.0); // the set size stays the font's
+        QCOMPARE(number->font().pointSizeF(), shown == Shown::AtRest ? 72.0 : 150.0); // the set size stays the font's
 
         const Ink ink = inkOfBigNumber(*rig.window, *number);
         const QRect label = number->geometry();
@@ -170,7 +170,7 @@ private slots:
                                 .arg(label.left()).arg(label.top()).arg(label.right()).arg(label.bottom())));
         QCOMPARE(ink.pieces, pieces);
         // Centred on the label, and no smaller than it has to be.
-        QVERIFY(std::abs((ink.bounds.center().x() - label.center().x())) <= 3);
+        QVERIFY(std::abs(ink.bounds.center().x() - label.center().x()) <= 3);
         if (tooWideAsSet)
             QVERIFY2(ink.bounds.width() >= label.width() - 16, qPrintable(QString::number(ink.bounds.width())));
     }
@@ -202,13 +202,13 @@ private slots:
         }
         fitting.setFont(bigNumberFont(150));
         fitting.setText(u"-32768"_s);
-        rendered(fitting); // works out a shrunk fit first
+        fitting.grab(); // works out a shrunk fit first
 
         fitting.setFont(bigNumberFont(points));
         fitting.setText(caption);
         plain.setFont(bigNumberFont(points));
         plain.setText(caption);
-        QCOMPARE(rendered(fitting), rendered(plain));
+        QCOMPARE(fitting.grab().toImage(), plain.grab().toImage());
     }
 };
 
