@@ -32,8 +32,8 @@ QColor colour(quint32 value, const QPalette &palette);
 inline constexpr double restingNumberSize = 72;
 inline constexpr double drawnNumberSize = 150;
 
-// ShrinkToFitLabel: a label whose caption is drawn smaller where it would be cut at
-// the sides.
+// ShrinkToFitLabel: a label that draws its caption smaller rather than let it be
+// cut at the sides.
 enum class ControlKind { PushButton, TextBox, Label, ShrinkToFitLabel };
 
 struct Font
