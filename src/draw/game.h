@@ -64,13 +64,16 @@ private:
 };
 
 namespace refusal {
+// These two are kept word for word as the program has always shown them: "TO
+// MANY" is spelled that way on purpose, so leave it.
 inline const QString backwards = QStringLiteral("TICKETS ARE BACKWARDS");
 inline const QString tooManyPrizes = QStringLiteral("TO MANY PRIZES");
-inline const QString badPrizes = QStringLiteral("PRIZES MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
-inline const QString badFirst = QStringLiteral("FIRST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
-inline const QString badLast = QStringLiteral("LAST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767");
+// A fraction is accepted and rounded, so these ask for a number, not a whole one.
+inline const QString badPrizes = QStringLiteral("PRIZES MUST BE A NUMBER FROM -32768 TO 32767");
+inline const QString badFirst = QStringLiteral("FIRST TICKET MUST BE A NUMBER FROM -32768 TO 32767");
+inline const QString badLast = QStringLiteral("LAST TICKET MUST BE A NUMBER FROM -32768 TO 32767");
 inline const QString rangeTooLarge =
-    QStringLiteral("TO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766");
+    QStringLiteral("TOO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766");
 inline const QString rangeChanged =
     QStringLiteral("THE TICKET NUMBERS CHANGED DURING THE GAME: PUT BACK THE GAME'S FIRST AND LAST TICKET");
 } // namespace refusal

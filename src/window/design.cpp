@@ -42,7 +42,7 @@ const std::array<Control, 13> controls = {{
      greyTextColour, left, false, u"", u"", u"The key that works as GO"},
     {u"lblDrawn", ControlKind::Label, u"", 300, 4515, 7365, 765, 9, anchorBottom, {u"Arial", 12, true, false},
      buttonTextColour, left, true, u"", u"", u"Tickets drawn in this game, newest first"},
-    {u"lblCurrentNumber", ControlKind::Label, u"Quillmere", 735, 0, 6330, 3645, 8, centred,
+    {u"lblCurrentNumber", ControlKind::ShrinkToFitLabel, u"Quillmere", 735, 0, 6330, 3645, 8, centred,
      {u"Porky's", restingNumberSize, true, true}, 0x00800080, Qt::AlignHCenter, false, u"", u"",
      u"The ticket drawn last"},
     {u"Label3", ControlKind::Label, u"Prizes", 5880, 75, 915, 285, 6, anchorRight, arialCaption,

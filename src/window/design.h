@@ -32,7 +32,9 @@ QColor colour(quint32 value, const QPalette &palette);
 inline constexpr double restingNumberSize = 72;
 inline constexpr double drawnNumberSize = 150;
 
-enum class ControlKind { PushButton, TextBox, Label };
+// ShrinkToFitLabel: a label that draws its caption smaller rather than let it be
+// cut at the sides.
+enum class ControlKind { PushButton, TextBox, Label, ShrinkToFitLabel };
 
 struct Font
 {

@@ -3,6 +3,7 @@
 #include "design.h"
 #include "design_label.h"
 #include "runtime.h"
+#include "shrink_to_fit_label.h"
 #include "ticket_picker.h"
 #include "twips.h"
 
@@ -73,8 +74,10 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
     case design::ControlKind::TextBox:
         control = new QLineEdit(spec.text.toString(), window);
         break;
-    case design::ControlKind::Label: {
-        auto *label = new DesignLabel(window);
+    case design::ControlKind::Label:
+    case design::ControlKind::ShrinkToFitLabel: {
+        auto *label = spec.kind == design::ControlKind::ShrinkToFitLabel ? new ShrinkToFitLabel(window)
+                                                                     : new DesignLabel(window);
         label->setText(spec.text.toString());
         label->setAlignment(spec.alignment | Qt::AlignTop);
         label->setFocusPolicy(Qt::NoFocus);

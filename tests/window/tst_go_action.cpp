@@ -102,13 +102,13 @@ private slots:
         QTest::newRow("first equals last") << u"7"_s << u"7"_s << u"1"_s << u"TO MANY PRIZES"_s;
         QTest::newRow("100 of 100") << u"1"_s << u"100"_s << u"100"_s << u"TO MANY PRIZES"_s;
         QTest::newRow("prizes not a number") << u"1"_s << u"100"_s << u"lots"_s
-                                             << u"PRIZES MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+                                             << u"PRIZES MUST BE A NUMBER FROM -32768 TO 32767"_s;
         QTest::newRow("first empty") << QString() << u"100"_s << u"10"_s
-                                     << u"FIRST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+                                     << u"FIRST TICKET MUST BE A NUMBER FROM -32768 TO 32767"_s;
         QTest::newRow("last out of range") << u"1"_s << u"99999"_s << u"10"_s
-                                           << u"LAST TICKET MUST BE A WHOLE NUMBER FROM -32768 TO 32767"_s;
+                                           << u"LAST TICKET MUST BE A NUMBER FROM -32768 TO 32767"_s;
         QTest::newRow("range too large") << u"-20000"_s << u"20000"_s << u"10"_s
-                                         << u"TO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766"_s;
+                                         << u"TOO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766"_s;
     }
 
     void refusals()
