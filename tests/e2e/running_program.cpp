@@ -481,10 +481,10 @@ QImage RunningProgram::grabMessageBox() const
     return area ? grabScreen(*area) : QImage();
 }
 
-bool RunningProgram::dismissMessageBox()
+bool RunningProgram::dismissMessageBox(const QString &key)
 {
     const std::optional<QString> box = findWindow(boxTitle);
-    if (!box || !focus(*box) || !xdotool({u"key"_s, u"Return"_s}))
+    if (!box || !focus(*box) || !xdotool({u"key"_s, key}))
         return false;
     if (!QTest::qWaitFor([this] { return !hasMessageBox(); }, patience)) {
         qWarning("the message box stayed up");

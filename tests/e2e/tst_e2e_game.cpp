@@ -290,14 +290,17 @@ void EndToEndGame::refusalShowsAnErrorBox()
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress_data()
 {
     QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<bool>("retry");
 
-    QTest::newRow("a folder named Games.dat") << false;
-    QTest::newRow("a full disk") << true;
+    QTest::newRow("a folder named Games.dat, cancel") << false << false;
+    QTest::newRow("a full disk, cancel") << true << false;
+    QTest::newRow("a folder named Games.dat, retry once it is gone") << false << true;
 }
 
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
 {
     QFETCH(bool, fullDisk);
+    QFETCH(bool, retry);
 
     // Both refuse the write even to root, which CI runs as.
     RunningProgram program;
@@ -305,6 +308,9 @@ void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
         QVERIFY(QFile::link(u"/dev/full"_s, program.logPath()));
     else
         QVERIFY(QDir(program.folder()).mkdir(u"Games.dat"_s));
+    const auto clearTheWay = [&] {
+        return fullDisk ? QFile::remove(program.logPath()) : QDir(program.folder()).rmdir(u"Games.dat"_s);
+    };
     QVERIFY(program.start());
     QVERIFY(program.enter(at::prizes, u"2"_s));
     QVERIFY(program.press(u"F2"_s, 3));
@@ -313,19 +319,24 @@ void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
     const QString text = program.messageBoxText().value_or(u"(nothing)"_s);
     const QString logPath = QDir(program.folder()).canonicalPath() + u"/Games.dat"_s;
     QVERIFY2(text.contains(logPath), qPrintable(text));
-    QVERIFY(program.dismissMessageBox());
-    QTRY_VERIFY_WITH_TIMEOUT(!showsPicture(program.grab(), at::entryStrip), patience);
 
-    // With the way cleared the next press logs the game, once.
-    if (fullDisk)
-        QVERIFY(QFile::remove(program.logPath()));
-    else
-        QVERIFY(QDir(program.folder()).rmdir(u"Games.dat"_s));
-    QVERIFY(program.press(u"F2"_s));
+    if (retry) {
+        // Retry, Enter's button, writes again at once.
+        QVERIFY(clearTheWay());
+        QVERIFY(program.dismissMessageBox());
+    } else {
+        // Cancel, Escape's button, leaves the game waiting; with the way
+        // cleared the next press logs it.
+        QVERIFY(program.dismissMessageBox(u"Escape"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!showsPicture(program.grab(), at::entryStrip), patience);
+        QVERIFY(clearTheWay());
+        QVERIFY(program.press(u"F2"_s));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(gamesLogged(program), 1, patience);
     const QByteArray log = program.log();
     QCOMPARE(loggedGames(log)->first().tickets.size(), 2);
 
+    // Logged once: a further press changes nothing.
     QVERIFY(program.press(u"F2"_s));
     QCOMPARE(program.entryText(at::prizes).value_or(u"(nothing)"_s), u"0"_s);
     QCOMPARE(program.log(), log);
