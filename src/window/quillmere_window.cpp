@@ -301,7 +301,7 @@ bool Quillmere::StoreGame()
         if (result.ok)
             return true;
         const QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
-                                            "NOTHING IS LOST: RETRY, SAVE IT AS ANOTHER FILE, "
+                                            "NOTHING IS LOST: RETRY, SAVE IT TO ANOTHER FILE, "
                                             "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN")
                                  .arg(path, result.error.toUpper());
         switch (m_runtime.askAfterFailedLogWrite(this, text, QStringLiteral("ERROR"))) {
