@@ -11,6 +11,11 @@
 
 namespace quillmere {
 
+namespace {
+
+// Whether this user may create and write files in folder right now: an
+// absolute path to an existing folder, on a mount that takes writes, that the
+// kernel's own permission check (root's overrides included) lets us write to.
 bool isWritableFolder(const QString &folder)
 {
     // An empty path would make the log "/Games.dat", a relative one a file
@@ -21,6 +26,8 @@ bool isWritableFolder(const QString &folder)
     // mount or an immutable folder refuses even root.
     return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
+
+} // namespace
 
 QString gameLogLocation(const QString &programFolder, const QString &dataFolder)
 {

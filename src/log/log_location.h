@@ -4,11 +4,6 @@
 
 namespace quillmere {
 
-// Whether this user may create and write files in folder right now: an
-// absolute path to an existing folder, on a mount that takes writes, that the
-// kernel's own permission check (root's overrides included) lets us write to.
-bool isWritableFolder(const QString &folder);
-
 // Where the next game goes: "Games.dat" beside the program when its folder is
 // writable, otherwise in the user's data folder, which is created when missing.
 // Asked anew for every close, so a folder that was renamed or made read-only
