@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -25,7 +27,10 @@ void QtRuntime::openWebAddress(const QUrl &address)
 
 QString QtRuntime::programFolder() const
 {
-    return QCoreApplication::applicationDirPath();
+    // Asked of the kernel each time, which follows a folder renamed while the
+    // program runs; Qt keeps the path it found first.
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return executable.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(executable).path();
 }
 
 QString QtRuntime::dataFolder() const
