@@ -28,7 +28,7 @@ Game::Game(UnitRandom &random)
 PressOutcome Game::press(const EntryTexts &entries)
 {
     if (m_awaitingLog)
-        return closed();
+        return closed(true);
 
     const std::optional<qint16> prizes = entryValue(entries.prizes);
     if (!prizes)
@@ -37,15 +37,17 @@ PressOutcome Game::press(const EntryTexts &entries)
         return draw(*prizes, entries);
     if (m_gameClosed)
         return {};
-    return closed();
+    return closed(false);
 }
 
-PressOutcome Game::closed()
+PressOutcome Game::closed(bool retriesLog)
 {
     m_nextDraw = 1;
     m_awaitingLog = true;
     PressOutcome outcome;
     outcome.kind = PressOutcome::Kind::Closed;
+    outcome.retriesLog = retriesLog;
+    outcome.listLogged = m_listLogged;
     return outcome;
 }
 
@@ -53,6 +55,7 @@ void Game::markClosed()
 {
     m_gameClosed = true;
     m_awaitingLog = false;
+    m_listLogged = true;
 }
 
 bool Game::isDrawn(qint16 ticket) const
@@ -96,6 +99,7 @@ PressOutcome Game::draw(qint16 prizes, const EntryTexts &entries)
         drawn = &m_ticketDrawn[std::size_t(int(ticket) - int(*first))];
     } while (*drawn);
     *drawn = 1;
+    m_listLogged = false;
 
     PressOutcome outcome;
     outcome.kind = PressOutcome::Kind::Drew;

@@ -30,6 +30,12 @@ struct PressOutcome
     Kind kind = Kind::Nothing;
     QString message;
     bool startsGame = false; // Drew: the first draw of a new game
+    // Closed: the game was closed by an earlier press and still waits for the
+    // log; the window is reset already.
+    bool retriesLog = false;
+    // Closed: the list on show went into the log at an earlier close, and
+    // nothing was drawn since; writing it again would record a game twice.
+    bool listLogged = false;
     qint16 prize = 0;
     qint16 ticket = 0;
 };
@@ -53,12 +59,13 @@ public:
 
 private:
     PressOutcome draw(qint16 prizes, const EntryTexts &entries);
-    PressOutcome closed();
+    PressOutcome closed(bool retriesLog);
 
     UnitRandom &m_random;
     qint16 m_nextDraw = 1;
     bool m_gameClosed = false;
     bool m_awaitingLog = false;              // closed, but not yet in the log
+    bool m_listLogged = false;               // logged at the last close, and nothing drawn since
     qint16 m_firstTicket = 0;                // the running game's first ticket
     std::vector<std::uint8_t> m_ticketDrawn; // indexed by ticket - m_firstTicket
 };

@@ -2,8 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -22,7 +27,39 @@ void QtRuntime::openWebAddress(const QUrl &address)
 
 QString QtRuntime::programFolder() const
 {
-    return QCoreApplication::applicationDirPath();
+    // Asked of the kernel each time, which follows a folder renamed while the
+    // program runs; Qt keeps the path it found first.
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return executable.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(executable).path();
+}
+
+QString QtRuntime::dataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+FailedLogWriteChoice QtRuntime::askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Save | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save &As…"));
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Retry:
+        return FailedLogWriteChoice::Retry;
+    case QMessageBox::Save:
+        return FailedLogWriteChoice::SaveAs;
+    default:
+        return FailedLogWriteChoice::Cancel;
+    }
+}
+
+QString QtRuntime::chooseLogFile(QWidget *parent, const QString &suggested)
+{
+    // The game is appended, so picking an existing log is no overwrite.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the game to"), suggested, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QSize QtRuntime::screenSize(const QWidget &window) const

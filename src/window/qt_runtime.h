@@ -13,6 +13,9 @@ public:
     QString programFolder() const override;
     QSize screenSize(const QWidget &window) const override;
     UnitRandom &random() override { return m_random; }
+    QString dataFolder() const override;
+    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override;
+    QString chooseLogFile(QWidget *parent, const QString &suggested) override;
     QTime currentTime() const override;
     QDate currentDate() const override;
 

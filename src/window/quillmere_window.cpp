@@ -2,6 +2,7 @@
 
 #include "design.h"
 #include "design_label.h"
+#include "log_location.h"
 #include "runtime.h"
 #include "shrink_to_fit_label.h"
 #include "ticket_picker.h"
@@ -273,15 +274,19 @@ void Quillmere::cmdRun_Click()
         lblDrawn->setText(lblCurrentNumber->text() + QStringLiteral(", ") + lblDrawn->text());
         return;
     case PressOutcome::Kind::Closed:
-        setHideGroupVisible(true);
-        cmdRun->setText(QStringLiteral("Start"));
-        txtPrizes->setReadOnly(false);
-        txtPrizes->setText(QStringLiteral("0"));
-        setNumberSize(design::restingNumberSize);
-        lblCurrentNumber->setText(design::title.toString());
+        // A retry leaves the window as the first close left it, with any prize
+        // count typed meanwhile.
+        if (!outcome.retriesLog) {
+            setHideGroupVisible(true);
+            cmdRun->setText(QStringLiteral("Start"));
+            txtPrizes->setReadOnly(false);
+            txtPrizes->setText(QStringLiteral("0"));
+            setNumberSize(design::restingNumberSize);
+            lblCurrentNumber->setText(design::title.toString());
+        }
         // Until the list is in the log the game stays open: the next press
         // closes it again and retries.
-        if (StoreGame())
+        if (outcome.listLogged || StoreGame())
             m_game.markClosed();
         return;
     }
@@ -289,18 +294,32 @@ void Quillmere::cmdRun_Click()
 
 bool Quillmere::StoreGame()
 {
-    if (lblDrawn->text().isEmpty())
+    const QString list = lblDrawn->text();
+    if (list.isEmpty())
         return true;
-    const QString path = gameLogPath(m_runtime.programFolder());
-    const LogAppendResult result = appendGameLine(path, lblDrawn->text(), m_runtime);
-    if (!result.ok) {
-        m_runtime.showCritical(this,
-                               QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
-                                              "NOTHING IS LOST: PRESS GO AGAIN TO TRY AGAIN")
-                                   .arg(path, result.error.toUpper()),
-                               QStringLiteral("ERROR"));
+    QString path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    for (;;) {
+        const LogAppendResult result = path.isEmpty() ? LogAppendResult{false, QStringLiteral("no folder for the log")}
+                                                      : appendGameLine(path, list, m_runtime);
+        if (result.ok)
+            return true;
+        const QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
+                                            "NOTHING IS LOST: RETRY, SAVE IT TO ANOTHER FILE, "
+                                            "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN")
+                                 .arg(path, result.error.toUpper());
+        switch (m_runtime.askAfterFailedLogWrite(this, text, QStringLiteral("ERROR"))) {
+        case FailedLogWriteChoice::Retry:
+            break;
+        case FailedLogWriteChoice::SaveAs:
+            // With the dialog cancelled the same file is tried again, and the
+            // box asks anew if it still fails.
+            if (const QString chosen = m_runtime.chooseLogFile(this, path); !chosen.isEmpty())
+                path = chosen;
+            break;
+        case FailedLogWriteChoice::Cancel:
+            return false;
+        }
     }
-    return result.ok;
 }
 
 void Quillmere::CmdFullScreen_Click()

@@ -37,8 +37,8 @@ public:
     // Moves the tagged controls to keep their distances to the right and bottom
     // edges, or to stay centred, after the window changed size.
     void Stick();
-    // Appends the drawn list to the game log. False, after telling the operator,
-    // when the line could not be written.
+    // Appends the drawn list to the game log. When that fails the operator
+    // chooses: retry, append it to another file, or cancel; false after a cancel.
     [[nodiscard]] bool StoreGame();
 
     const Game &game() const { return m_game; }

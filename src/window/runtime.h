@@ -12,6 +12,13 @@ namespace quillmere {
 
 class UnitRandom;
 
+// The operator's answer to a game the log could not take.
+enum class FailedLogWriteChoice {
+    Retry,  // write to the same file again now
+    SaveAs, // append the game to a file of the operator's choice
+    Cancel, // leave the game waiting; the next GO press tries again
+};
+
 // What the window asks of its surroundings beyond plain widgets: the parts that
 // tests replace or that differ by platform. QtRuntime is the program's own.
 class Runtime : public LogClock
@@ -27,6 +34,14 @@ public:
     virtual QSize screenSize(const QWidget &window) const = 0;
     // The generator the draws pick with.
     virtual UnitRandom &random() = 0;
+    // This user's own folder for the program's data, where the log goes when
+    // the program's folder cannot take it.
+    virtual QString dataFolder() const = 0;
+    // A modal box like showCritical's, with Retry, Save As… and Cancel.
+    virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) = 0;
+    // The file the operator picks to append the game to, or "" when none was
+    // picked. An existing file is fine: the game goes at its end.
+    virtual QString chooseLogFile(QWidget *parent, const QString &suggested) = 0;
 };
 
 } // namespace quillmere

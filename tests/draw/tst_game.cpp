@@ -88,14 +88,21 @@ private slots:
             QVERIFY2(seen.insert(outcome.ticket).second, "a ticket came up twice");
             QVERIFY(game.isDrawn(outcome.ticket));
         }
-        QCOMPARE(game.press(entries).kind, Kind::Closed);
+        const PressOutcome close = game.press(entries);
+        QCOMPARE(close.kind, Kind::Closed);
+        QVERIFY(!close.retriesLog);
+        QVERIFY(!close.listLogged);
         QCOMPARE(game.nextDraw(), qint16(1));
 
         // Until the log has the game, every press closes it again, even one
-        // that asks for a new game.
+        // that asks for a new game; the window is reset already.
         const EntryTexts afterClose{u"0"_s, u"1"_s, u"100"_s};
-        QCOMPARE(game.press(afterClose).kind, Kind::Closed);
-        QCOMPARE(game.press(entries).kind, Kind::Closed);
+        for (const EntryTexts &retry : {afterClose, entries}) {
+            const PressOutcome outcome = game.press(retry);
+            QCOMPARE(outcome.kind, Kind::Closed);
+            QVERIFY(outcome.retriesLog);
+            QVERIFY(!outcome.listLogged);
+        }
         game.markClosed();
         QCOMPARE(game.press(afterClose).kind, Kind::Nothing);
         QCOMPARE(game.press(afterClose).kind, Kind::Nothing);
@@ -173,14 +180,37 @@ private slots:
         QCOMPARE(game.press({u"-3"_s, u"not a ticket"_s, QString()}).kind, Kind::Closed);
     }
 
-    void refusedPressReopensAClosedGame()
+    void closeAfterARefusalKnowsTheListIsLogged_data()
     {
+        QTest::addColumn<QString>("prizes");
+        QTest::newRow("prize count 0") << u"0"_s;
+        QTest::newRow("prize count 0.5, rounded to 0") << u"0.5"_s;
+    }
+
+    // A refused press reopens a closed game; closing it again must not log
+    // the same list a second time. Once a new game draws, its close logs.
+    void closeAfterARefusalKnowsTheListIsLogged()
+    {
+        QFETCH(QString, prizes);
+
         Game game(random);
         playToClose(game, {u"3"_s, u"1"_s, u"100"_s});
         game.markClosed();
         QCOMPARE(game.press({u"5"_s, u"100"_s, u"1"_s}).kind, Kind::Refused);
         QVERIFY(!game.gameClosed());
-        QCOMPARE(game.press({u"0"_s, u"100"_s, u"1"_s}).kind, Kind::Closed);
+
+        const PressOutcome again = game.press({prizes, u"100"_s, u"1"_s});
+        QCOMPARE(again.kind, Kind::Closed);
+        QVERIFY(again.listLogged);
+        QVERIFY(!again.retriesLog);
+        game.markClosed();
+        QCOMPARE(game.press({prizes, u"100"_s, u"1"_s}).kind, Kind::Nothing);
+
+        const EntryTexts next{u"1"_s, u"1"_s, u"100"_s};
+        QCOMPARE(game.press(next).kind, Kind::Drew);
+        const PressOutcome newClose = game.press(next);
+        QCOMPARE(newClose.kind, Kind::Closed);
+        QVERIFY(!newClose.listLogged);
     }
 
     void ticketRangeChangedDuringAGameIsRefused()

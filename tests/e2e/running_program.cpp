@@ -481,13 +481,31 @@ QImage RunningProgram::grabMessageBox() const
     return area ? grabScreen(*area) : QImage();
 }
 
-bool RunningProgram::dismissMessageBox()
+bool RunningProgram::dismissMessageBox(const QString &key)
 {
     const std::optional<QString> box = findWindow(boxTitle);
-    if (!box || !focus(*box) || !xdotool({u"key"_s, u"Return"_s}))
+    if (!box || !focus(*box) || !xdotool({u"key"_s, key}))
         return false;
     if (!QTest::qWaitFor([this] { return !hasMessageBox(); }, patience)) {
         qWarning("the message box stayed up");
+        return false;
+    }
+    return true;
+}
+
+bool RunningProgram::answerFileDialog(const QString &title, const QString &path)
+{
+    std::optional<QString> dialog;
+    if (!QTest::qWaitFor([&] { return (dialog = findWindow(title)).has_value(); }, patience)) {
+        qWarning("no file dialog titled %s", qPrintable(title));
+        return false;
+    }
+    // The file name has the focus when the dialog opens.
+    if (!focus(*dialog) || !xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s})
+        || !xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, path}) || !xdotool({u"key"_s, u"Return"_s}))
+        return false;
+    if (!QTest::qWaitFor([&] { return !findWindow(title); }, patience)) {
+        qWarning("the file dialog stayed up");
         return false;
     }
     return true;

@@ -131,8 +131,12 @@ public:
     // Selects the box's text with the mouse and reads it back.
     std::optional<QString> messageBoxText();
     QImage grabMessageBox() const;
-    // Presses Enter on the box and waits until it has gone.
-    [[nodiscard]] bool dismissMessageBox();
+    // Presses key (xdotool's name) on the box, Enter unless told, and waits
+    // until it has gone.
+    [[nodiscard]] bool dismissMessageBox(const QString &key = QStringLiteral("Return"));
+    // Types path over the file name in the program's file dialog titled title,
+    // presses Enter and waits until the dialog has gone.
+    [[nodiscard]] bool answerFileDialog(const QString &title, const QString &path);
 
     // Waits for the program to end by itself and says whether it ended normally.
     [[nodiscard]] bool waitForCleanExit();

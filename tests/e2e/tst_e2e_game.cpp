@@ -290,14 +290,18 @@ void EndToEndGame::refusalShowsAnErrorBox()
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress_data()
 {
     QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("answer");
 
-    QTest::newRow("a folder named Games.dat") << false;
-    QTest::newRow("a full disk") << true;
+    QTest::newRow("a folder named Games.dat, cancel") << false << u"cancel"_s;
+    QTest::newRow("a full disk, cancel") << true << u"cancel"_s;
+    QTest::newRow("a folder named Games.dat, retry once it is gone") << false << u"retry"_s;
+    QTest::newRow("a full disk, save as an existing file") << true << u"save as"_s;
 }
 
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
 {
     QFETCH(bool, fullDisk);
+    QFETCH(QString, answer);
 
     // Both refuse the write even to root, which CI runs as.
     RunningProgram program;
@@ -305,6 +309,9 @@ void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
         QVERIFY(QFile::link(u"/dev/full"_s, program.logPath()));
     else
         QVERIFY(QDir(program.folder()).mkdir(u"Games.dat"_s));
+    const auto clearTheWay = [&] {
+        return fullDisk ? QFile::remove(program.logPath()) : QDir(program.folder()).rmdir(u"Games.dat"_s);
+    };
     QVERIFY(program.start());
     QVERIFY(program.enter(at::prizes, u"2"_s));
     QVERIFY(program.press(u"F2"_s, 3));
@@ -313,22 +320,45 @@ void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
     const QString text = program.messageBoxText().value_or(u"(nothing)"_s);
     const QString logPath = QDir(program.folder()).canonicalPath() + u"/Games.dat"_s;
     QVERIFY2(text.contains(logPath), qPrintable(text));
-    QVERIFY(program.dismissMessageBox());
-    QTRY_VERIFY_WITH_TIMEOUT(!showsPicture(program.grab(), at::entryStrip), patience);
 
-    // With the way cleared the next press logs the game, once.
-    if (fullDisk)
-        QVERIFY(QFile::remove(program.logPath()));
-    else
-        QVERIFY(QDir(program.folder()).rmdir(u"Games.dat"_s));
-    QVERIFY(program.press(u"F2"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(gamesLogged(program), 1, patience);
-    const QByteArray log = program.log();
-    QCOMPARE(loggedGames(log)->first().tickets.size(), 2);
+    // The file the game is appended to instead, with an earlier game in it.
+    const QString elsewhere = QDir(program.workingFolder()).filePath(u"elsewhere.dat"_s);
+    const QByteArray earlier = "12, 7, 9:00:00 AM,7/8/2013\r\n";
+    const auto logged = [&] {
+        QFile file(answer == u"save as" ? elsewhere : program.logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    if (answer == u"retry") {
+        // Retry, Enter's button, writes again at once.
+        QVERIFY(clearTheWay());
+        QVERIFY(program.dismissMessageBox());
+    } else if (answer == u"save as") {
+        QFile file(elsewhere);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        file.close();
+        QVERIFY(program.dismissMessageBox(u"alt+a"_s));
+        QVERIFY(program.answerFileDialog(u"Save the game to"_s, elsewhere));
+        QTRY_VERIFY_WITH_TIMEOUT(logged().startsWith(earlier) && logged().size() > earlier.size(), patience);
+        QVERIFY(clearTheWay());
+    } else {
+        // Cancel, Escape's button, leaves the game waiting; with the way
+        // cleared the next press logs it.
+        QVERIFY(program.dismissMessageBox(u"Escape"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!showsPicture(program.grab(), at::entryStrip), patience);
+        QVERIFY(clearTheWay());
+        QVERIFY(program.press(u"F2"_s));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(loggedGames(logged()).value_or(QList<LoggedGame>()).size(),
+                              answer == u"save as" ? 2 : 1, patience);
+    const QByteArray log = logged();
+    QCOMPARE(loggedGames(log)->last().tickets.size(), 2);
 
+    // Logged once: a further press changes nothing, here or beside the program.
     QVERIFY(program.press(u"F2"_s));
     QCOMPARE(program.entryText(at::prizes).value_or(u"(nothing)"_s), u"0"_s);
-    QCOMPARE(program.log(), log);
+    QCOMPARE(logged(), log);
+    if (answer == u"save as")
+        QVERIFY(!QFile::exists(program.logPath()));
     QVERIFY(!program.hasMessageBox());
 }
 

@@ -9,8 +9,10 @@
 // bits themselves, a read-only bind mount in a private mount namespace, the
 // immutable flag, or the bits again with root's override set aside.
 
+#include "qt_runtime.h"
 #include "window_rig.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -359,6 +361,9 @@ private slots:
         QVERIFY(rig->folder.isValid());
         QVERIFY(QDir().mkpath(folder()));
         rig->runtime.folder = folder();
+        // A program folder the log cannot use sends it to the data folder; with
+        // both the same, every fault made here meets the log wherever it goes.
+        rig->runtime.data = folder();
         QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     }
 
@@ -419,6 +424,47 @@ private slots:
         QCOMPARE(rig->runtime.messages.size(), 2u);
         QVERIFY(rig->window->game().gameClosed());
         QCOMPARE(contents(logPath()), (earlierLog ? earlierGame : QByteArray()) + list.toUtf8() + loggedAt);
+    }
+
+    // The data folder as the program finds it, from XDG_DATA_HOME: a game
+    // closed while the program folder is read-only lands there, and the next
+    // one, with the folder writable again, beside the program.
+    void readOnlyProgramFolderSendsTheLogToTheDataFolder()
+    {
+        const QString dataHome = base() + u"/data home"_s;
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QString savedName = QCoreApplication::applicationName();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        QCoreApplication::setApplicationName(u"Quillmere"_s);
+        rig->runtime.data = QtRuntime().dataFolder();
+        QCoreApplication::setApplicationName(savedName);
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        const QString dataLog = dataHome + u"/Quillmere/Games.dat"_s;
+        QCOMPARE(rig->runtime.data + u"/Games.dat"_s, dataLog);
+
+        QVERIFY(write(logPath(), earlierGame));
+        QStringList tried;
+        fault = makeFault(u"read-only folder"_s, &tried);
+        if (!fault)
+            QSKIP(qPrintable(u"no way to make the program folder read-only here: "_s + tried.join(u"; "_s)));
+        qInfo("read-only program folder: %s", qPrintable(fault->how));
+        const QByteArray besideProgram = snapshot(folder());
+
+        const QString first = playGame(u"3"_s);
+        QVERIFY(rig->runtime.messages.empty());
+        QVERIFY(rig->window->game().gameClosed());
+        QCOMPARE(contents(dataLog), first.toUtf8() + loggedAt);
+        QCOMPARE(snapshot(folder()), besideProgram);
+
+        removeFault();
+        const QString second = playGame(u"2"_s);
+        QVERIFY(rig->runtime.messages.empty());
+        QCOMPARE(contents(logPath()), earlierGame + second.toUtf8() + loggedAt);
+        QCOMPARE(contents(dataLog), first.toUtf8() + loggedAt);
     }
 
     void thousandGamesReadBack()

@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,19 @@ public:
     QString programFolder() const override { return folder; }
     QSize screenSize(const QWidget &) const override { return screen; }
     UnitRandom &random() override { return *drawsWith; }
+    QString dataFolder() const override { return data; }
+    // Recorded in messages like showCritical; answers with the next of
+    // failedWriteAnswers, then Cancel, so an unscripted box leaves the game waiting.
+    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override
+    {
+        showCritical(parent, text, title);
+        return takeFirst(failedWriteAnswers, FailedLogWriteChoice::Cancel);
+    }
+    QString chooseLogFile(QWidget *, const QString &suggested) override
+    {
+        suggestedLogFiles.push_back(suggested);
+        return takeFirst(chosenLogFiles, QString());
+    }
     QTime currentTime() const override { return time; }
     QDate currentDate() const override { return date; }
 
@@ -37,11 +51,26 @@ public:
     std::function<void()> onMessage; // runs while the box would be up
     std::vector<QUrl> openedAddresses;
     QString folder;
+    QString data;
+    std::deque<FailedLogWriteChoice> failedWriteAnswers;
+    std::deque<QString> chosenLogFiles; // "" stands for a dialog the operator cancelled
+    std::vector<QString> suggestedLogFiles;
     QSize screen{1920, 1080};
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
     ScriptedRandom generator;
     UnitRandom *drawsWith = &generator;
+
+private:
+    template<typename T>
+    static T takeFirst(std::deque<T> &answers, T otherwise)
+    {
+        if (answers.empty())
+            return otherwise;
+        T answer = std::move(answers.front());
+        answers.pop_front();
+        return answer;
+    }
 };
 
 } // namespace quillmere::testing

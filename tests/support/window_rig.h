@@ -11,7 +11,8 @@
 namespace quillmere::testing {
 
 // The window on the fake runtime, shown and asked to become active, with its
-// game log going to a fresh temporary folder.
+// program folder a fresh temporary folder (where the log goes) and its data
+// folder a "data" folder inside it, not there yet.
 struct WindowRig
 {
     QTemporaryDir folder;
@@ -22,6 +23,7 @@ struct WindowRig
     explicit WindowRig(QSize screen = QSize(1920, 1080), UnitRandom *generator = nullptr)
     {
         runtime.folder = folder.path();
+        runtime.data = folder.filePath(QStringLiteral("data"));
         runtime.screen = screen;
         if (generator)
             runtime.drawsWith = generator;

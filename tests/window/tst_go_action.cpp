@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,10 @@ class GoAction : public QObject
         [&] { QVERIFY2(visible == 0 || visible == hideGroup.size(), "the entries show or hide together"); }();
         return visible > 0;
     }
+    // The program folder's own log is blocked by a folder of that name: a
+    // fault that holds even for root.
+    void blockLog() const { QVERIFY(QDir(rig->folder.path()).mkdir(u"Games.dat"_s)); }
+    void unblockLog() const { QVERIFY(QDir(rig->folder.path()).rmdir(u"Games.dat"_s)); }
     double numberSize() const { return rig->control(u"lblCurrentNumber"_s)->font().pointSizeF(); }
 
 private slots:
@@ -140,53 +145,184 @@ private slots:
         QVERIFY(rig->window->game().gameClosed());
     }
 
-    void refusedPressThenZeroLogsTheListAgain()
+    void closeAfterARefusalLogsNothingTwice_data()
     {
+        QTest::addColumn<QString>("prizes");
+        QTest::newRow("prize count 0") << u"0"_s;
+        QTest::newRow("prize count 0.5, rounded to 0") << u"0.5"_s;
+    }
+
+    void closeAfterARefusalLogsNothingTwice()
+    {
+        QFETCH(QString, prizes);
+
         enter(u"1"_s, u"100"_s, u"2"_s);
         pressGo();
         pressGo();
         pressGo(); // closes and logs
         const QByteArray line = log();
         QVERIFY(!line.isEmpty());
+        const QString list = text(u"lblDrawn"_s);
 
         enter(u"100"_s, u"1"_s, u"5"_s);
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 1u);
-        rig->control<QLineEdit>(u"txtPrizes"_s)->setText(u"0"_s);
+        QVERIFY(!rig->window->game().gameClosed());
+        rig->control<QLineEdit>(u"txtPrizes"_s)->setText(prizes);
         pressGo();
-        QCOMPARE(log(), line + line);
+
+        // The close itself runs again; only the log is left alone.
+        QCOMPARE(log(), line);
+        QCOMPARE(text(u"txtPrizes"_s), u"0"_s);
+        QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+        QCOMPARE(text(u"lblDrawn"_s), list);
+        QVERIFY(entriesVisible());
+        QVERIFY(rig->window->game().gameClosed());
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+
+        // The next game is logged as usual.
+        enter(u"1"_s, u"100"_s, u"1"_s);
+        pressGo();
+        pressGo();
+        QCOMPARE(log(), line + (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
     }
 
     void aGameTheLogCannotTakeIsKeptUntilItCan()
     {
-        rig->runtime.folder = rig->folder.filePath(u"not yet"_s);
-        const QString path = QDir(rig->runtime.folder).filePath(u"Games.dat"_s);
+        blockLog();
         enter(u"1"_s, u"100"_s, u"3"_s);
         for (int i = 0; i < 4; ++i)
             pressGo();
 
         QCOMPARE(rig->runtime.messages.size(), 1u);
         QCOMPARE(rig->runtime.messages.front().title, u"ERROR"_s);
-        QVERIFY(rig->runtime.messages.front().text.contains(path));
+        QVERIFY(rig->runtime.messages.front().text.contains(rig->logPath()));
         QVERIFY(rig->runtime.messages.front().text.contains(u"PRESS GO AGAIN"_s));
         QVERIFY(!rig->window->game().gameClosed());
         const QString list = text(u"lblDrawn"_s);
 
-        // A new game asked for meanwhile does not push the unlogged one aside.
+        // A new game asked for meanwhile does not push the unlogged one aside,
+        // and the prize count typed for it stays.
         enter(u"1"_s, u"50"_s, u"5"_s);
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 2u);
         QCOMPARE(text(u"lblDrawn"_s), list);
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
+        QCOMPARE(text(u"txtPrizes"_s), u"5"_s);
 
-        QVERIFY(QDir().mkpath(rig->runtime.folder));
+        unblockLog();
         pressGo(); // retries the close
-        pressGo(); // closed now: nothing
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(log(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
         QCOMPARE(rig->runtime.messages.size(), 2u);
         QVERIFY(rig->window->game().gameClosed());
+        QCOMPARE(text(u"txtPrizes"_s), u"5"_s);
+
+        pressGo(); // the new game, with the count typed while the old one waited
+        QCOMPARE(text(u"cmdRun"_s), u"1"_s);
+        QVERIFY(!entriesVisible());
+    }
+
+    void failedWriteChoices_data()
+    {
+        QTest::addColumn<QList<FailedLogWriteChoice>>("answers");
+        // Files the Save As dialog returns, in the rig's folder; "" is a cancelled dialog.
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<bool>("unblockAtFirstBox");
+        // Where the game ends up, in the rig's folder; "" when it still waits.
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<int>("boxes");
+
+        using C = FailedLogWriteChoice;
+        QTest::newRow("retry once the way is clear") << QList{C::Retry} << QStringList() << true << u"Games.dat"_s << 1;
+        QTest::newRow("retry into the same fault, then cancel")
+            << QList{C::Retry, C::Retry} << QStringList() << false << QString() << 3;
+        QTest::newRow("save as another file") << QList{C::SaveAs} << QStringList{u"elsewhere.dat"_s} << false
+                                              << u"elsewhere.dat"_s << 1;
+        QTest::newRow("save as a file that cannot be written, then retry it, then another")
+            << QList{C::SaveAs, C::Retry, C::SaveAs} << QStringList{u"missing/log.dat"_s, u"kept.dat"_s} << false
+            << u"kept.dat"_s << 3;
+        QTest::newRow("save as, dialog cancelled, then cancel") << QList{C::SaveAs} << QStringList{QString()} << false
+                                                                << QString() << 2;
+        QTest::newRow("cancel") << QList<C>() << QStringList() << false << QString() << 1;
+    }
+
+    // What the operator picks in the ERROR box after a failed write.
+    void failedWriteChoices()
+    {
+        QFETCH(QList<FailedLogWriteChoice>, answers);
+        QFETCH(QStringList, chosen);
+        QFETCH(bool, unblockAtFirstBox);
+        QFETCH(QString, loggedIn);
+        QFETCH(int, boxes);
+
+        const QByteArray earlier = "12, 7, 9:00:00 AM,7/8/2013\r\n";
+        QFile kept(rig->folder.filePath(u"kept.dat"_s));
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(earlier) == earlier.size());
+        kept.close();
+        blockLog();
+        rig->runtime.failedWriteAnswers.assign(answers.begin(), answers.end());
+        for (const QString &file : chosen)
+            rig->runtime.chosenLogFiles.push_back(file.isEmpty() ? file : rig->folder.filePath(file));
+        if (unblockAtFirstBox)
+            rig->runtime.onMessage = [this] { QDir(rig->folder.path()).rmdir(u"Games.dat"_s); };
+
+        enter(u"1"_s, u"100"_s, u"2"_s);
+        for (int i = 0; i < 3; ++i)
+            pressGo();
+        const QString list = text(u"lblDrawn"_s);
+        const QByteArray line = (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8();
+
+        QCOMPARE(int(rig->runtime.messages.size()), boxes);
+        for (const auto &box : rig->runtime.messages)
+            QCOMPARE(box.title, u"ERROR"_s);
+        // Each box names the file its write failed on.
+        if (chosen.size() > 1)
+            QVERIFY(rig->runtime.messages[1].text.contains(rig->folder.filePath(chosen[0])));
+        // The dialog starts at the file that failed.
+        if (!rig->runtime.suggestedLogFiles.empty())
+            QCOMPARE(rig->runtime.suggestedLogFiles.front(), rig->logPath());
+        QCOMPARE(rig->window->game().gameClosed(), !loggedIn.isEmpty());
+        QCOMPARE(text(u"txtPrizes"_s), u"0"_s);
+        if (loggedIn.isEmpty())
+            return;
+        QFile file(rig->folder.filePath(loggedIn));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), loggedIn == u"kept.dat" ? earlier + line : line);
+
+        pressGo(); // closed: nothing more, nowhere
+        QCOMPARE(int(rig->runtime.messages.size()), boxes);
+    }
+
+    // The log's place is worked out at every close: a program folder renamed
+    // under the running program (which then reports a path that is gone) sends
+    // the game to the data folder, and the folder reported next is used again.
+    void theLogFollowsTheProgramFolder()
+    {
+        const QString moved = rig->folder.filePath(u"moved"_s);
+        QVERIFY(QDir().mkpath(moved));
+        const QString gone = rig->folder.filePath(u"gone"_s);
+        const QString dataLog = rig->runtime.data + u"/Games.dat"_s;
+        rig->runtime.folder = gone;
+
+        enter(u"1"_s, u"100"_s, u"1"_s);
+        pressGo();
+        pressGo();
+        const QByteArray first = (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8();
+        QVERIFY(rig->runtime.messages.empty());
+        QFile data(dataLog);
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), first);
+        QVERIFY(!QFileInfo::exists(gone));
+
+        rig->runtime.folder = moved;
+        enter(u"1"_s, u"100"_s, u"1"_s);
+        pressGo();
+        pressGo();
+        QFile beside(moved + u"/Games.dat"_s);
+        QVERIFY(beside.open(QIODevice::ReadOnly));
+        QCOMPARE(beside.readAll(), (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        data.seek(0);
+        QCOMPARE(data.readAll(), first);
     }
 
     void rndNumPicksFromTheRange()
