@@ -7,7 +7,9 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -175,16 +177,17 @@ QString readOnlySysfsFile()
     return {};
 }
 
-// The folder with the log in it, or the log alone, read-only by the first way
-// that stops this thread from opening the log for appending.
-std::optional<Fault> readOnly(bool wholeFolder, const QString &folder, const QString &log, QStringList *tried)
+// `target`, the log's folder with the log in it or the log alone, read-only by
+// the first way that stops this thread from opening the log for appending.
+std::optional<Fault> readOnly(const QString &target, const QString &log, QStringList *tried)
 {
-    QStringList paths{wholeFolder ? folder : log};
+    const bool wholeFolder = target != log;
+    QStringList paths{target};
     if (wholeFolder && QFileInfo::exists(log))
         paths.append(log);
     const std::function<std::optional<Fault>()> ways[] = {
         [&] { return byPermissionBits(paths); },
-        [&] { return byReadOnlyMount(wholeFolder ? folder : log, tried); },
+        [&] { return byReadOnlyMount(target, tried); },
         [&] { return byImmutableFlag(paths, tried); },
         [&] { return byPermissionBitsWithoutOverride(paths, tried); },
     };
@@ -255,9 +258,9 @@ std::optional<Fault> makeLogFault(LogFault fault, const QString &folder, QString
     const QString log = folder + u"/Games.dat"_s;
     switch (fault) {
     case LogFault::ReadOnlyFolder:
-        return readOnly(true, folder, log, tried);
+        return readOnly(folder, log, tried);
     case LogFault::UnwritableLog:
-        return readOnly(false, folder, log, tried);
+        return readOnly(log, log, tried);
     case LogFault::FolderNamedLikeLog:
         return folderNamedLikeLog(log);
     case LogFault::FolderIsAFile:
