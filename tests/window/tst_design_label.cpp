@@ -11,9 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The label's text laid out whole, showing the lines that fit: what the label
-// must look like however little of a long text it lays out itself.
-QImage paintedWhole(const DesignLabel &label)
+// The label's text laid out whole and its first `lines` lines drawn one under
+// the other: what the label must show, however little of a long text it lays
+// out itself. Each fixture counts by hand how many whole lines fit, so the
+// label's rule for where the shown lines end is checked, not repeated.
+QImage paintedWhole(const DesignLabel &label, int lines)
 {
     QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -23,20 +25,19 @@ QImage paintedWhole(const DesignLabel &label)
     QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    int fitting = 0;
     qreal y = 0;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        if (y + line.height() > area.height())
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
             break;
+        line.setLineWidth(area.width());
         line.setPosition(QPointF(0, y));
         y += line.height();
-        ++fitting;
     }
     layout.endLayout();
     painter.setPen(label.palette().color(QPalette::WindowText));
-    for (int i = 0; i < fitting; ++i)
+    for (int i = 0; i < layout.lineCount(); ++i)
         layout.lineAt(i).draw(&painter, area.topLeft());
     return image;
 }
@@ -71,6 +72,7 @@ private slots:
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("lines"); // that show whole
 
         QFont list(u"Arial"_s);
         list.setPointSizeF(12);
@@ -80,13 +82,17 @@ private slots:
         big.setBold(true);
         big.setItalic(true);
 
-        QTest::newRow("list label, a whole large game") << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft);
-        QTest::newRow("list label, one line and a bit") << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft);
-        QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight);
-        QTest::newRow("one long word") << QSize(200, 51) << list << QString(5000, u'8') << int(Qt::AlignLeft);
+        // Lines of the list font are 18 pixels high, the big number's 112.
+        QTest::newRow("list label, a whole large game")
+            << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft) << 2;
+        QTest::newRow("list label, one line and a bit")
+            << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 2;
+        QTest::newRow("exactly three lines high") << QSize(491, 54) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
+        QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight) << 11;
+        QTest::newRow("one long word") << QSize(200, 51) << list << QString(5000, u'8') << int(Qt::AlignLeft) << 1;
         QTest::newRow("long words between blanks")
-            << QSize(300, 80) << list << (QString(150, u'7') + u" "_s).repeated(40) << int(Qt::AlignHCenter);
-        QTest::newRow("big number, centred") << QSize(422, 243) << big << u"Quillmere"_s << int(Qt::AlignHCenter);
+            << QSize(300, 80) << list << (QString(150, u'7') + u" "_s).repeated(40) << int(Qt::AlignHCenter) << 4;
+        QTest::newRow("big number, centred") << QSize(422, 243) << big << u"Quillmere"_s << int(Qt::AlignHCenter) << 1;
     }
 
     void longTextPaintsAsIfLaidOutWhole()
@@ -95,6 +101,7 @@ private slots:
         QFETCH(QFont, font);
         QFETCH(QString, text);
         QFETCH(int, alignment);
+        QFETCH(int, lines);
 
         DesignLabel label;
         label.resize(size);
@@ -102,7 +109,7 @@ private slots:
         label.setAlignment(Qt::Alignment(alignment) | Qt::AlignTop);
         label.setText(text);
 
-        QCOMPARE(painted(label), paintedWhole(label));
+        QCOMPARE(painted(label), paintedWhole(label, lines));
         QCOMPARE(label.text(), text); // the whole text stays the label's own
         QVERIFY(text.startsWith(label.paintedText()));
     }

@@ -251,4 +251,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAssets)
-#include "tst_icon.moc"
+#include "tst_assets.moc"
