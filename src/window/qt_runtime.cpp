@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
@@ -25,9 +26,18 @@ QString QtRuntime::programFolder() const
     return QCoreApplication::applicationDirPath();
 }
 
-QSize QtRuntime::screenSize(const QWidget &window) const
+QRect QtRuntime::screenGeometry(const QWidget &window) const
 {
-    return window.screen()->geometry().size();
+    // The screen under the window's middle: where the operator dragged it.
+    const QScreen *screen = QGuiApplication::screenAt(window.frameGeometry().center());
+    return (screen ? screen : window.screen())->geometry();
+}
+
+bool QtRuntime::canPlaceWindows() const
+{
+    // Qt has no public query for this, and its platform capability for window
+    // management answers yes under Wayland too; the platform's name does tell.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QTime QtRuntime::currentTime() const

@@ -28,7 +28,8 @@ public:
     }
     void openWebAddress(const QUrl &address) override { openedAddresses.push_back(address); }
     QString programFolder() const override { return folder; }
-    QSize screenSize(const QWidget &) const override { return screen; }
+    QRect screenGeometry(const QWidget &) const override { return screen; }
+    bool canPlaceWindows() const override { return placesWindows; }
     UnitRandom &random() override { return *drawsWith; }
     QTime currentTime() const override { return time; }
     QDate currentDate() const override { return date; }
@@ -37,7 +38,8 @@ public:
     std::function<void()> onMessage; // runs while the box would be up
     std::vector<QUrl> openedAddresses;
     QString folder;
-    QSize screen{1920, 1080};
+    QRect screen{0, 0, 1920, 1080};
+    bool placesWindows = true;
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
     ScriptedRandom generator;

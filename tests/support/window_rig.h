@@ -22,7 +22,7 @@ struct WindowRig
     explicit WindowRig(QSize screen = QSize(1920, 1080), UnitRandom *generator = nullptr)
     {
         runtime.folder = folder.path();
-        runtime.screen = screen;
+        runtime.screen = QRect(QPoint(0, 0), screen);
         if (generator)
             runtime.drawsWith = generator;
         window = std::make_unique<Quillmere>(runtime);
