@@ -1,3 +1,4 @@
+#include "named_screen.h"
 #include "picture_check.h"
 #include "qt_runtime.h"
 #include "window_rig.h"
@@ -164,16 +165,16 @@ private slots:
     // its right (two_screens.json); the window starts centred on the laptop.
     void fillsTheScreenTheWindowStandsOn_data()
     {
-        QTest::addColumn<int>("screen");
-        QTest::newRow("laptop at the origin") << 0;
-        QTest::newRow("projector to the right") << 1;
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("laptop at the origin") << u"laptop"_s;
+        QTest::newRow("projector to the right") << u"projector"_s;
     }
 
     void fillsTheScreenTheWindowStandsOn()
     {
-        QFETCH(int, screen);
-        QCOMPARE(QGuiApplication::screens().size(), 2);
-        const QScreen *target = QGuiApplication::screens().at(screen);
+        QFETCH(QString, screen);
+        const QScreen *target = testing::screenNamed(screen);
+        QVERIFY(target);
         QtRuntime runtime;
         Quillmere window(runtime);
         window.show();
