@@ -15,8 +15,10 @@
 #include <QResizeEvent>
 #include <QtMath>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillmere {
 
@@ -313,10 +315,13 @@ void Quillmere::CmdFullScreen_Click()
     m_isFullScreen = !m_isFullScreen;
     CmdFullScreen->setText(m_isFullScreen ? QStringLiteral("Shrink") : QStringLiteral("Full"));
     if (m_runtime.canPlaceWindows()) {
-        if (m_isFullScreen)
-            setOuterGeometry(m_runtime.screenGeometry(*this), frameMargins());
-        else
-            setOuterGeometry(savedOuterGeometry(), m_savedFrame);
+        if (m_isFullScreen) {
+            const QRect screen = m_runtime.screenGeometry(*this);
+            setOuterGeometry(screen.topLeft(), innerSizeCovering(screen.size(), frameMargins()));
+        } else {
+            const QRect saved = savedOuterGeometry();
+            setOuterGeometry(saved.topLeft(), saved.size().shrunkBy(m_savedFrame));
+        }
         layOutForNewSize();
     } else {
         requestWindowState();
@@ -330,11 +335,36 @@ QRect Quillmere::savedOuterGeometry() const
                  m_savedHeight / twips::perPixel);
 }
 
-void Quillmere::setOuterGeometry(QRect outer, QMargins frame)
+void Quillmere::setOuterGeometry(QPoint outerTopLeft, QSize inner)
 {
     // A fixed size at either size: the operator cannot drag the window larger.
-    setFixedSize(outer.size().shrunkBy(frame));
-    move(outer.topLeft());
+    // At a scale factor Qt gives the window manager a resize increment of whole
+    // device pixels per logical one, counted from the base size: counted from
+    // the size itself, the window manager keeps that size to the device pixel.
+    setBaseSize(inner);
+    setFixedSize(inner);
+    move(outerTopLeft);
+    // move() adds the frame as Qt reports it, rounded to whole logical pixels; the
+    // platform itself places the frame to the device pixel, as at start-up.
+    if (QWindow *handle = windowHandle())
+        handle->setFramePosition(outerTopLeft);
+}
+
+// At a fractional scale the frame Qt reports is rounded to whole logical pixels,
+// and whole logical pixels need not meet the screen's device pixels: the inner
+// size is rounded so that the frame reaches the screen's far edges, even if it
+// then passes them by a device pixel or two. At scale 1 it is outer less frame.
+QSize Quillmere::innerSizeCovering(QSize outer, QMargins frame) const
+{
+    const qreal ratio = devicePixelRatioF();
+    // The fewest device pixels a frame edge reported as this many logical ones can have.
+    const auto leastDevicePixels = [ratio](int logical) { return std::max(0.0, std::ceil((logical - 0.5) * ratio)); };
+    const auto covering = [&](int outerLength, int frameBefore, int frameAfter) {
+        const qreal device = std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);
+        return int(std::ceil(device / ratio));
+    };
+    return QSize(covering(outer.width(), frame.left(), frame.right()),
+                 covering(outer.height(), frame.top(), frame.bottom()));
 }
 
 // Where the compositor places and sizes windows, the window asks for the full-screen

@@ -62,7 +62,8 @@ private:
     void decodePictureFor(QSize inner);
     QRect outerGeometry() const;
     QRect savedOuterGeometry() const;
-    void setOuterGeometry(QRect outer, QMargins frame);
+    void setOuterGeometry(QPoint outerTopLeft, QSize inner);
+    QSize innerSizeCovering(QSize outer, QMargins frame) const;
     void requestWindowState();
     void layOutForAwaitedSize();
     void layOutForNewSize();
