@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QtMath>
 #include <QUrl>
 #include <QWindow>
 
@@ -213,7 +212,7 @@ void Quillmere::Form_Load()
 void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize covered(qCeil(inner.width() * ratio), qCeil(inner.height() * ratio));
+    const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
     const QSize wanted = m_pictureSize.isValid() ? covered.boundedTo(m_pictureSize) : covered;
     if (m_picture.devicePixelRatio() == ratio && m_picture.width() >= wanted.width()
         && m_picture.height() >= wanted.height())
@@ -358,9 +357,12 @@ QSize Quillmere::innerSizeCovering(QSize outer, QMargins frame) const
 {
     const qreal ratio = devicePixelRatioF();
     // The fewest device pixels a frame edge reported as this many logical ones can have.
-    const auto leastDevicePixels = [ratio](int logical) { return std::max(0.0, std::ceil((logical - 0.5) * ratio)); };
+    const auto leastDevicePixels = [ratio](int logical) {
+        return std::max(0.0, std::ceil((logical - 0.5) * ratio));
+    };
     const auto covering = [&](int outerLength, int frameBefore, int frameAfter) {
-        const qreal device = std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);
+        const qreal device =
+            std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);
         return int(std::ceil(device / ratio));
     };
     return QSize(covering(outer.width(), frame.left(), frame.right()),

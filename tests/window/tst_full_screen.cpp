@@ -37,6 +37,20 @@ const Anchored anchoredControls[] = {
     {u"CmdFullScreen", Anchored::FromLeft, 0, false, 0},
 };
 
+// The window on a platform that cannot place windows, as under Wayland.
+struct PlacedByCompositor
+{
+    testing::FakeRuntime runtime;
+    std::unique_ptr<Quillmere> window;
+
+    PlacedByCompositor()
+    {
+        runtime.placesWindows = false;
+        runtime.screen = QGuiApplication::primaryScreen()->geometry();
+        window = std::make_unique<Quillmere>(runtime);
+    }
+};
+
 int pixels(double twips)
 {
     return int(std::lround(twips / 15));
@@ -182,10 +196,7 @@ private slots:
         const QRect atLoad = window.frameGeometry();
         QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(atLoad));
 
-        // The operator drags the window onto the screen.
-        window.move(target->geometry().center() - atLoad.center() + atLoad.topLeft());
-        QTRY_COMPARE(window.screen(), target);
-
+        QVERIFY(testing::dragOnto(window, *target));
         QTest::mouseClick(window.findChild<QWidget *>(u"CmdFullScreen"_s), Qt::LeftButton);
         QCOMPARE(window.frameGeometry(), target->geometry());
         QCOMPARE(window.screen(), target);
@@ -200,10 +211,8 @@ private slots:
     // window's full-screen state and the layout follows the size that comes back.
     void switchesThroughTheWindowStateWhereWindowsCannotBePlaced()
     {
-        testing::FakeRuntime runtime;
-        runtime.placesWindows = false;
-        runtime.screen = QGuiApplication::primaryScreen()->geometry();
-        Quillmere window(runtime);
+        PlacedByCompositor placed;
+        Quillmere &window = *placed.window;
         const QPoint unplaced = window.pos();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -211,7 +220,7 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
         QVERIFY(window.windowState() & Qt::WindowFullScreen);
-        QTRY_COMPARE(window.size(), runtime.screen.size());
+        QTRY_COMPARE(window.size(), placed.runtime.screen.size());
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>(u"cmdRun"_s));
         verifyAnchored(window);
@@ -227,10 +236,8 @@ private slots:
     // change size, and must still end laid out and fixed at its design size.
     void twoQuickSwitchesEndAtTheDesignSize()
     {
-        testing::FakeRuntime runtime;
-        runtime.placesWindows = false;
-        runtime.screen = QGuiApplication::primaryScreen()->geometry();
-        Quillmere window(runtime);
+        PlacedByCompositor placed;
+        Quillmere &window = *placed.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 

@@ -82,8 +82,7 @@ private slots:
             const QRect atLoadInDevicePixels = devicePixels(atLoad, *window.screen());
             QVERIFY(testing::comparePictureWithSurface(window, 7) > 1000);
 
-            window.move(target->geometry().center() - atLoad.center() + atLoad.topLeft());
-            QTRY_COMPARE(window.screen(), target);
+            QVERIFY(testing::dragOnto(window, *target));
             QTest::mouseClick(window.findChild<QWidget *>(u"CmdFullScreen"_s), Qt::LeftButton);
             QCOMPARE(devicePixels(window.frameGeometry(), *target), screen.devicePixels);
             QVERIFY(testing::comparePictureWithSurface(window, 23) > 1000);
