@@ -28,9 +28,9 @@ QString QtRuntime::programFolder() const
 
 QRect QtRuntime::screenGeometry(const QWidget &window) const
 {
-    // The screen under the window's middle: where the operator dragged it.
-    const QScreen *screen = QGuiApplication::screenAt(window.frameGeometry().center());
-    return (screen ? screen : window.screen())->geometry();
+    // Qt moves a window to the screen under its middle as the operator drags it
+    // there; under Wayland the compositor says which output shows it.
+    return window.screen()->geometry();
 }
 
 bool QtRuntime::canPlaceWindows() const
