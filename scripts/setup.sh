@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_packages=(cmake make g++ qt6-base-dev fonts-liberation)
-test_packages=(xvfb xauth xdotool x11-utils openbox libbenchmark-dev clang libclang-rt-dev
+test_packages=(xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
     desktop-file-utils appstream dpkg-dev file)
 
 case "${1:-run}" in

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -62,9 +63,18 @@ QString QtRuntime::chooseLogFile(QWidget *parent, const QString &suggested)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-QSize QtRuntime::screenSize(const QWidget &window) const
+QRect QtRuntime::screenGeometry(const QWidget &window) const
 {
-    return window.screen()->geometry().size();
+    // Qt moves a window to the screen under its middle as the operator drags it
+    // there; under Wayland the compositor says which output shows it.
+    return window.screen()->geometry();
+}
+
+bool QtRuntime::canPlaceWindows() const
+{
+    // Qt has no public query for this, and its platform capability for window
+    // management answers yes under Wayland too; the platform's name does tell.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QTime QtRuntime::currentTime() const

@@ -11,7 +11,8 @@ public:
     void showCritical(QWidget *parent, const QString &text, const QString &title) override;
     void openWebAddress(const QUrl &address) override;
     QString programFolder() const override;
-    QSize screenSize(const QWidget &window) const override;
+    QRect screenGeometry(const QWidget &window) const override;
+    bool canPlaceWindows() const override;
     UnitRandom &random() override { return m_random; }
     QString dataFolder() const override;
     FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override;

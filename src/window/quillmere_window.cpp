@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillmere {
 
@@ -188,8 +191,10 @@ void Quillmere::setupFocusOrder()
 
 void Quillmere::moveToScreenCentre()
 {
-    const QSize screen = m_runtime.screenSize(*this);
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    if (!m_runtime.canPlaceWindows())
+        return; // the compositor places the window itself
+    const QRect screen = m_runtime.screenGeometry(*this);
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 
 void Quillmere::Form_Load()
@@ -205,18 +210,22 @@ void Quillmere::Form_Load()
     m_savedFrame = frameMargins();
 }
 
-// The picture is drawn at its natural size from the top-left corner, so only the
-// part the inner area covers is ever seen: start-up decodes that part alone, and
-// a larger window decodes its larger part once.
+// The picture is drawn at its natural size from the top-left corner, one image
+// pixel to a device pixel, so only the part the inner area covers is ever seen:
+// start-up decodes that part alone, and a larger window decodes its larger part once.
 void Quillmere::decodePictureFor(QSize inner)
 {
-    const QSize wanted = m_pictureSize.isValid() ? inner.boundedTo(m_pictureSize) : inner;
-    if (m_picture.width() >= wanted.width() && m_picture.height() >= wanted.height())
+    const qreal ratio = devicePixelRatioF();
+    const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
+    const QSize wanted = m_pictureSize.isValid() ? covered.boundedTo(m_pictureSize) : covered;
+    if (m_picture.devicePixelRatio() == ratio && m_picture.width() >= wanted.width()
+        && m_picture.height() >= wanted.height())
         return;
     QImageReader reader(QStringLiteral(":/background.jpg"));
     m_pictureSize = reader.size();
-    reader.setClipRect(QRect(QPoint(0, 0), inner.boundedTo(m_pictureSize)));
+    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(m_pictureSize)));
     m_picture = QPixmap::fromImage(reader.read());
+    m_picture.setDevicePixelRatio(ratio);
 }
 
 QRect Quillmere::outerGeometry() const
@@ -324,29 +333,102 @@ bool Quillmere::StoreGame()
 
 void Quillmere::CmdFullScreen_Click()
 {
-    QRect outer;
-    QMargins frame;
-    if (m_isFullScreen) {
-        outer = QRect(m_savedLeft / twips::perPixel, m_savedTop / twips::perPixel, m_savedWidth / twips::perPixel,
-                      m_savedHeight / twips::perPixel);
-        frame = m_savedFrame;
-        m_isFullScreen = false;
-        CmdFullScreen->setText(QStringLiteral("Full"));
+    m_isFullScreen = !m_isFullScreen;
+    CmdFullScreen->setText(m_isFullScreen ? QStringLiteral("Shrink") : QStringLiteral("Full"));
+    if (m_runtime.canPlaceWindows()) {
+        if (m_isFullScreen) {
+            const QRect screen = m_runtime.screenGeometry(*this);
+            setOuterGeometry(screen.topLeft(), innerSizeCovering(screen.size(), frameMargins()));
+        } else {
+            const QRect saved = savedOuterGeometry();
+            setOuterGeometry(saved.topLeft(), saved.size().shrunkBy(m_savedFrame));
+        }
+        layOutForNewSize();
     } else {
-        outer = QRect(QPoint(0, 0), m_runtime.screenSize(*this));
-        frame = frameMargins();
-        m_isFullScreen = true;
-        CmdFullScreen->setText(QStringLiteral("Shrink"));
+        requestWindowState();
     }
-    // A fixed size at either size: the operator cannot drag the window larger.
-    setFixedSize(outer.size().shrunkBy(frame));
-    move(outer.topLeft());
-    decodePictureFor(size());
+    cmdRun->setFocus();
+}
 
+QRect Quillmere::savedOuterGeometry() const
+{
+    return QRect(m_savedLeft / twips::perPixel, m_savedTop / twips::perPixel, m_savedWidth / twips::perPixel,
+                 m_savedHeight / twips::perPixel);
+}
+
+void Quillmere::setOuterGeometry(QPoint outerTopLeft, QSize inner)
+{
+    // A fixed size at either size: the operator cannot drag the window larger.
+    // At a scale factor Qt gives the window manager a resize increment of whole
+    // device pixels per logical one, counted from the base size: counted from
+    // the size itself, the window manager keeps that size to the device pixel.
+    setBaseSize(inner);
+    setFixedSize(inner);
+    move(outerTopLeft);
+    // move() adds the frame as Qt reports it, rounded to whole logical pixels; the
+    // platform itself places the frame to the device pixel, as at start-up.
+    if (QWindow *handle = windowHandle())
+        handle->setFramePosition(outerTopLeft);
+}
+
+// At a fractional scale the frame Qt reports is rounded to whole logical pixels,
+// and whole logical pixels need not meet the screen's device pixels: the inner
+// size is rounded so that the frame reaches the screen's far edges, even if it
+// then passes them by a device pixel or two. At scale 1 it is outer less frame.
+QSize Quillmere::innerSizeCovering(QSize outer, QMargins frame) const
+{
+    const qreal ratio = devicePixelRatioF();
+    // The fewest device pixels a frame edge reported as this many logical ones can have.
+    const auto leastDevicePixels = [ratio](int logical) {
+        return std::max(0.0, std::ceil((logical - 0.5) * ratio));
+    };
+    const auto covering = [&](int outerLength, int frameBefore, int frameAfter) {
+        const qreal device =
+            std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);
+        return int(std::ceil(device / ratio));
+    };
+    return QSize(covering(outer.width(), frame.left(), frame.right()),
+                 covering(outer.height(), frame.top(), frame.bottom()));
+}
+
+// Where the compositor places and sizes windows, the window asks for the full-screen
+// or the normal state, and lays its controls out again each time the size changes
+// until it has the size it asked for.
+void Quillmere::requestWindowState()
+{
+    m_awaitedSize = m_isFullScreen ? m_runtime.screenGeometry(*this).size()
+                                   : savedOuterGeometry().size().shrunkBy(m_savedFrame);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (m_isFullScreen)
+        showFullScreen();
+    else
+        showNormal();
+    layOutForAwaitedSize(); // two quick switches can end where the window already is
+}
+
+void Quillmere::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_awaitedSize)
+        layOutForAwaitedSize();
+}
+
+void Quillmere::layOutForAwaitedSize()
+{
+    layOutForNewSize();
+    if (size() == *m_awaitedSize) {
+        m_awaitedSize.reset();
+        setFixedSize(size());
+    }
+}
+
+void Quillmere::layOutForNewSize()
+{
+    decodePictureFor(size());
     Stick();
     m_savedScaleWidth = twips::fromPixels(width());
     m_savedScaleHeight = twips::fromPixels(height());
-    cmdRun->setFocus();
 }
 
 void Quillmere::Stick()
@@ -405,14 +487,18 @@ void Quillmere::cmdExit_Click()
 
 void Quillmere::paintEvent(QPaintEvent *event)
 {
+    if (m_picture.devicePixelRatio() != devicePixelRatioF())
+        decodePictureFor(size()); // moved to a screen of another scale
     QPainter painter(this);
     const QRect area = event->rect();
-    const QRect pictured = area & m_picture.rect();
-    if (!pictured.isEmpty())
-        painter.drawPixmap(pictured.topLeft(), m_picture, pictured);
+    // The back colour goes first where the picture does not reach in whole logical
+    // pixels; at a fractional scale the picture then covers its part of the last one.
+    const QSizeF pictured = m_picture.deviceIndependentSize();
+    const QRect fullyPictured(0, 0, int(pictured.width()), int(pictured.height()));
     const QColor back = design::colour(design::backColour, palette());
-    for (const QRect &bare : QRegion(area).subtracted(pictured))
+    for (const QRect &bare : QRegion(area).subtracted(fullyPictured))
         painter.fillRect(bare, back);
+    painter.drawPixmap(QPoint(0, 0), m_picture); // clipped to the area by the paint event
 }
 
 void Quillmere::mouseMoveEvent(QMouseEvent *event)

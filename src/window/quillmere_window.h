@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -48,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -59,6 +61,12 @@ private:
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
     QRect outerGeometry() const;
+    QRect savedOuterGeometry() const;
+    void setOuterGeometry(QPoint outerTopLeft, QSize inner);
+    QSize innerSizeCovering(QSize outer, QMargins frame) const;
+    void requestWindowState();
+    void layOutForAwaitedSize();
+    void layOutForNewSize();
     QMargins frameMargins() const;
 
     void Form_Load();
@@ -91,6 +99,8 @@ private:
     DesignLabel *lblFirst = nullptr;
 
     bool m_isFullScreen = false;
+    // The inner size a switch asked the compositor for, until the window has it.
+    std::optional<QSize> m_awaitedSize;
     // The window's outer geometry at load, in twips. Kept in 32 bits: on a large
     // desktop a centred window can stand beyond 32767 twips (2184 pixels).
     int m_savedWidth = 0;

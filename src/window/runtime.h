@@ -2,7 +2,7 @@
 
 #include "game_log.h"
 
-#include <QSize>
+#include <QRect>
 #include <QString>
 
 class QUrl;
@@ -30,8 +30,12 @@ public:
     virtual void openWebAddress(const QUrl &address) = 0;
     // The folder that holds the program's executable.
     virtual QString programFolder() const = 0;
-    // The full size, in logical pixels, of the screen the window is on.
-    virtual QSize screenSize(const QWidget &window) const = 0;
+    // The whole area of the screen the window stands on, in logical pixels on the
+    // desktop: a second screen such as a projector has an origin of its own.
+    virtual QRect screenGeometry(const QWidget &window) const = 0;
+    // Whether the platform lets the program place and size its own window. A
+    // Wayland compositor does both itself, whatever the program asks.
+    virtual bool canPlaceWindows() const = 0;
     // The generator the draws pick with.
     virtual UnitRandom &random() = 0;
     // This user's own folder for the program's data, where the log goes when

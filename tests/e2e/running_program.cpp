@@ -213,8 +213,9 @@ std::optional<QList<LoggedGame>> loggedGames(const QByteArray &log)
     return games;
 }
 
-RunningProgram::RunningProgram(const QString &locale)
+RunningProgram::RunningProgram(const QString &locale, const QString &scaleFactor)
     : m_locale(locale)
+    , m_scaleFactor(scaleFactor)
 {
 }
 
@@ -275,6 +276,8 @@ bool RunningProgram::start()
     environment.insert(u"LANG"_s, m_locale);
     environment.insert(u"LC_ALL"_s, m_locale);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    if (!m_scaleFactor.isEmpty())
+        environment.insert(u"QT_SCALE_FACTOR"_s, m_scaleFactor);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
     environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
 

@@ -88,8 +88,10 @@ class RunningProgram
     Q_DISABLE_COPY_MOVE(RunningProgram)
 
 public:
-    // locale: what LC_ALL says, as on a user's desktop.
-    explicit RunningProgram(const QString &locale = QStringLiteral("en_US.UTF-8"));
+    // locale: what LC_ALL says, as on a user's desktop; scaleFactor: what
+    // QT_SCALE_FACTOR says, none when empty.
+    explicit RunningProgram(const QString &locale = QStringLiteral("en_US.UTF-8"),
+                            const QString &scaleFactor = QString());
     ~RunningProgram(); // ends the program if it still runs
 
     // Where the program and its game log live.
@@ -151,6 +153,7 @@ private:
     QTemporaryDir m_workingFolder;
     QTemporaryDir m_runtimeFolder; // XDG_RUNTIME_DIR, and the stand-in browser
     QString m_locale;
+    QString m_scaleFactor;
     QProcess m_process;
     QString m_window; // xdotool's id of the main window
     int m_copies = 0;

@@ -66,6 +66,35 @@ private slots:
         QVERIFY(program.press(u"F3"_s));
         QTRY_COMPARE_WITH_TIMEOUT(program.geometry().value_or(QRect()), atStart, patience);
     }
+
+    // At a scale factor Qt reports the frame rounded to whole logical pixels, and
+    // whole logical pixels need not meet the screen's device pixels: full screen
+    // must still leave no pixel of the screen uncovered, and the return must put
+    // the window back where it started.
+    void scaledFullScreenCoversTheScreen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("150 %") << u"1.5"_s;
+        QTest::newRow("200 %") << u"2"_s;
+    }
+
+    void scaledFullScreenCoversTheScreen()
+    {
+        QFETCH(QString, scale);
+        RunningProgram program(u"en_US.UTF-8"_s, scale);
+        QVERIFY(program.start());
+        QTRY_VERIFY_WITH_TIMEOUT(frameExtents(program).value_or(QMargins()) != QMargins(), patience);
+        const QRect atStart = program.geometry().value_or(QRect());
+
+        QVERIFY(program.press(u"F3"_s));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_VERIFY_WITH_TIMEOUT(outerGeometry(program).value_or(QRect()).contains(screen), patience);
+        saveScreenshot(program.grab(), u"full-screen with a frame at %1.png"_s.arg(scale));
+
+        QVERIFY(program.press(u"F3"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(program.geometry().value_or(QRect()).topLeft(), atStart.topLeft(), patience);
+        QCOMPARE(program.geometry().value_or(QRect()).size(), atStart.size());
+    }
 };
 
 QTEST_MAIN(EndToEndFramed)

@@ -29,7 +29,8 @@ public:
     }
     void openWebAddress(const QUrl &address) override { openedAddresses.push_back(address); }
     QString programFolder() const override { return folder; }
-    QSize screenSize(const QWidget &) const override { return screen; }
+    QRect screenGeometry(const QWidget &) const override { return screen; }
+    bool canPlaceWindows() const override { return placesWindows; }
     UnitRandom &random() override { return *drawsWith; }
     QString dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of
@@ -55,7 +56,8 @@ public:
     std::deque<FailedLogWriteChoice> failedWriteAnswers;
     std::deque<QString> chosenLogFiles; // "" stands for a dialog the operator cancelled
     std::vector<QString> suggestedLogFiles;
-    QSize screen{1920, 1080};
+    QRect screen{0, 0, 1920, 1080};
+    bool placesWindows = true;
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
     ScriptedRandom generator;

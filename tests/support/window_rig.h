@@ -24,7 +24,7 @@ struct WindowRig
     {
         runtime.folder = folder.path();
         runtime.data = folder.filePath(QStringLiteral("data"));
-        runtime.screen = screen;
+        runtime.screen = QRect(QPoint(0, 0), screen);
         if (generator)
             runtime.drawsWith = generator;
         window = std::make_unique<Quillmere>(runtime);

@@ -1,9 +1,12 @@
+#include "named_screen.h"
 #include "picture_check.h"
+#include "qt_runtime.h"
 #include "window_rig.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -34,6 +37,20 @@ const Anchored anchoredControls[] = {
     {u"CmdFullScreen", Anchored::FromLeft, 0, false, 0},
 };
 
+// The window on a platform that cannot place windows, as under Wayland.
+struct PlacedByCompositor
+{
+    testing::FakeRuntime runtime;
+    std::unique_ptr<Quillmere> window;
+
+    PlacedByCompositor()
+    {
+        runtime.placesWindows = false;
+        runtime.screen = QGuiApplication::primaryScreen()->geometry();
+        window = std::make_unique<Quillmere>(runtime);
+    }
+};
+
 int pixels(double twips)
 {
     return int(std::lround(twips / 15));
@@ -56,13 +73,14 @@ class FullScreen : public QObject
     void switchScreen() { QTest::mouseClick(rig->control(u"CmdFullScreen"_s), Qt::LeftButton); }
 
     // Every control where the anchoring puts it for the window's inner size now.
-    void verifyAnchored()
+    void verifyAnchored() { verifyAnchored(*rig->window); }
+    static void verifyAnchored(const QWidget &window)
     {
-        const double x = rig->window->width() * 15.0;
-        const double y = rig->window->height() * 15.0;
+        const double x = window.width() * 15.0;
+        const double y = window.height() * 15.0;
         for (const Anchored &a : anchoredControls) {
             const QString name = QString::fromUtf16(a.name);
-            const QWidget *widget = rig->control(name);
+            const QWidget *widget = window.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
             const int left = a.horizontal == Anchored::FromLeft    ? pixels(a.left)
                              : a.horizontal == Anchored::FromRight ? pixels(x - a.left)
                                                                    : pixels(x / 2 - a.left);
@@ -133,7 +151,7 @@ private slots:
         start(QSize(1920, 1080));
         switchScreen();
         switchScreen();
-        rig->runtime.screen = QSize(2560, 1440);
+        rig->runtime.screen = QRect(0, 0, 2560, 1440);
         switchScreen();
         QCOMPARE(rig->window->frameGeometry(), QRect(0, 0, 2560, 1440));
         verifyAnchored();
@@ -155,6 +173,80 @@ private slots:
         for (const char16_t *name : {u"txtPrizes", u"txtFirst", u"txtLast", u"Label3", u"lblFirst", u"lblLast"})
             QVERIFY(rig->control(QString::fromUtf16(name))->isVisible());
         verifyAnchored();
+    }
+
+    // The test's platform has a laptop screen at the origin and a projector to
+    // its right (two_screens.json); the window starts centred on the laptop.
+    void fillsTheScreenTheWindowStandsOn_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("laptop at the origin") << u"laptop"_s;
+        QTest::newRow("projector to the right") << u"projector"_s;
+    }
+
+    void fillsTheScreenTheWindowStandsOn()
+    {
+        QFETCH(QString, screen);
+        const QScreen *target = testing::screenNamed(screen);
+        QVERIFY(target);
+        QtRuntime runtime;
+        Quillmere window(runtime);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect atLoad = window.frameGeometry();
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(atLoad));
+
+        QVERIFY(testing::dragOnto(window, *target));
+        QTest::mouseClick(window.findChild<QWidget *>(u"CmdFullScreen"_s), Qt::LeftButton);
+        QCOMPARE(window.frameGeometry(), target->geometry());
+        QCOMPARE(window.screen(), target);
+        verifyAnchored(window);
+
+        QTest::mouseClick(window.findChild<QWidget *>(u"CmdFullScreen"_s), Qt::LeftButton);
+        QCOMPARE(window.frameGeometry(), atLoad);
+        verifyAnchored(window);
+    }
+
+    // Where the compositor places windows (Wayland), the switch goes through the
+    // window's full-screen state and the layout follows the size that comes back.
+    void switchesThroughTheWindowStateWhereWindowsCannotBePlaced()
+    {
+        PlacedByCompositor placed;
+        Quillmere &window = *placed.window;
+        const QPoint unplaced = window.pos();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.pos(), unplaced); // not centred by the program
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(window.windowState() & Qt::WindowFullScreen);
+        QTRY_COMPARE(window.size(), placed.runtime.screen.size());
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>(u"cmdRun"_s));
+        verifyAnchored(window);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(!(window.windowState() & Qt::WindowFullScreen));
+        QTRY_COMPARE(window.size(), QSize(522, 381));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        verifyAnchored(window);
+    }
+
+    // Two switches before the compositor answers the first: the window may never
+    // change size, and must still end laid out and fixed at its design size.
+    void twoQuickSwitchesEndAtTheDesignSize()
+    {
+        PlacedByCompositor placed;
+        Quillmere &window = *placed.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QCoreApplication::processEvents(); // whatever the platform answered
+        QCOMPARE(window.size(), QSize(522, 381));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        verifyAnchored(window);
     }
 };
 
