@@ -1,14 +1,14 @@
 #include "running_program.h"
 
-#include <QDir>
+#include "screenshots.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QScreen>
+#include <QStringList>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -65,12 +65,12 @@ std::optional<QRect> windowGeometry(const QString &window)
                  values[u"Height"_s]);
 }
 
-QImage grabScreen(QRect area)
+// Replaces all the text of the text box with the keyboard focus by text.
+bool typeOver(const QString &text)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    if (!xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s}))
+        return false;
+    return text.isEmpty() || xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, text}).has_value();
 }
 
 // A web browser for the program to start: it notes the address it was given.
@@ -89,128 +89,6 @@ bool installStandInBrowser(const QString &folder)
 QRect inside(QRect box)
 {
     return box.marginsRemoved(QMargins(3, 3, 3, 3));
-}
-
-const QImage &stagePicture()
-{
-    static const QImage picture =
-        QImage(QStringLiteral(QUILLMERE_ASSETS_DIR "/background.jpg")).convertToFormat(QImage::Format_RGB32);
-    return picture;
-}
-
-bool samePixels(const QImage &a, QRect inA, const QImage &b, QRect inB)
-{
-    if (a.isNull() || b.isNull() || !a.rect().contains(inA) || !b.rect().contains(inB))
-        return false;
-    return a.copy(inA) == b.copy(inB);
-}
-
-bool showsPicture(const QImage &shot, QRect area)
-{
-    return samePixels(shot, area, stagePicture(), area);
-}
-
-int redPixels(const QImage &shot, QRect area)
-{
-    if (shot.isNull() || !shot.rect().contains(area))
-        return -1;
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = shot.pixelColor(x, y);
-            count += colour.red() > 150 && colour.green() < 60 && colour.blue() < 60;
-        }
-    }
-    return count;
-}
-
-int inkHeight(const QImage &shot, QRect area, QColor ink)
-{
-    const QImage &picture = stagePicture();
-    if (shot.isNull() || !shot.rect().contains(area) || !picture.rect().contains(area))
-        return -1;
-    const auto near = [](int a, int b) { return qAbs(a - b) <= 40; };
-    int top = -1;
-    int bottom = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor colour = shot.pixelColor(x, y);
-            // Purple confetti in the picture is not ink.
-            if (near(colour.red(), ink.red()) && near(colour.green(), ink.green()) && near(colour.blue(), ink.blue())
-                && shot.pixel(x, y) != picture.pixel(x, y)) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
-        }
-    }
-    return top < 0 ? 0 : bottom - top + 1;
-}
-
-void saveScreenshot(const QImage &shot, const QString &name)
-{
-    const QDir folder(QStringLiteral(QUILLMERE_SCREENSHOT_DIR));
-    if (!folder.mkpath(u"."_s) || !shot.save(folder.filePath(name)))
-        qWarning("could not save the screenshot %s", qPrintable(name));
-}
-
-bool allPixelsAre(const QImage &shot, QRect area, QColor colour)
-{
-    if (shot.isNull() || !shot.rect().contains(area))
-        return false;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (shot.pixelColor(x, y) != colour)
-                return false;
-        }
-    }
-    return true;
-}
-
-std::optional<LoggedGame> parseLogLine(const QByteArray &line)
-{
-    // The drawn list is every number followed by ", "; the time and the date
-    // follow with a comma between them.
-    static const QRegularExpression format(u"^((?:-?\\d+, )*)([^,]+),([^,]+)$"_s);
-    const QRegularExpressionMatch match = format.match(QString::fromUtf8(line));
-    if (!match.hasMatch())
-        return std::nullopt;
-    LoggedGame game;
-    const QStringList numbers = match.captured(1).split(u", "_s, Qt::SkipEmptyParts);
-    for (const QString &number : numbers)
-        game.tickets.append(number.toInt());
-    game.time = match.captured(2);
-    game.date = match.captured(3);
-    return game;
-}
-
-std::optional<QList<QByteArray>> logLines(const QByteArray &log)
-{
-    QList<QByteArray> lines = log.split('\n');
-    if (lines.takeLast() != QByteArray())
-        return std::nullopt; // the last line is not finished
-    for (QByteArray &line : lines) {
-        if (!line.endsWith('\r'))
-            return std::nullopt;
-        line.chop(1);
-    }
-    return lines;
-}
-
-std::optional<QList<LoggedGame>> loggedGames(const QByteArray &log)
-{
-    const std::optional<QList<QByteArray>> lines = logLines(log);
-    if (!lines)
-        return std::nullopt;
-    QList<LoggedGame> games;
-    for (const QByteArray &line : *lines) {
-        const std::optional<LoggedGame> game = parseLogLine(line);
-        if (!game)
-            return std::nullopt;
-        games.append(*game);
-    }
-    return games;
 }
 
 RunningProgram::RunningProgram(const QString &locale, const QString &scaleFactor)
@@ -380,9 +258,7 @@ bool RunningProgram::click(QPoint inWindow)
 
 bool RunningProgram::enter(QRect box, const QString &text)
 {
-    if (!click(box.center()) || !xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s}))
-        return false;
-    return text.isEmpty() || xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, text}).has_value();
+    return click(box.center()) && typeOver(text);
 }
 
 std::optional<QString> RunningProgram::copiedOver(QClipboard::Mode mode, const QString &previous)
@@ -417,54 +293,26 @@ bool RunningProgram::hasMessageBox() const
     return findWindow(boxTitle).has_value();
 }
 
+std::optional<QRect> RunningProgram::messageBoxGeometry() const
+{
+    const std::optional<QString> box = findWindow(boxTitle);
+    return box ? windowGeometry(*box) : std::nullopt;
+}
+
 std::optional<QString> RunningProgram::messageBoxText()
 {
     // A message box copies nothing with Ctrl+C here, but its text can be
     // selected with the mouse, which X puts in the primary selection.
-    const std::optional<QString> box = findWindow(boxTitle);
-    const std::optional<QRect> area = box ? windowGeometry(*box) : std::nullopt;
+    const std::optional<QRect> area = messageBoxGeometry();
     if (!area)
         return std::nullopt;
-    const QImage shot = grabScreen(*area);
-
-    // Bands of rows with black text: the message's lines, then the caption of
-    // the button at the bottom.
-    const auto isText = [&shot](int x, int y) {
-        const QColor colour = shot.pixelColor(x, y);
-        return qMax(colour.red(), qMax(colour.green(), colour.blue())) < 90;
-    };
-    QList<std::pair<int, int>> bands;
-    for (int y = 0; y < shot.height(); ++y) {
-        bool rowHasText = false;
-        for (int x = 0; x < shot.width() && !rowHasText; ++x)
-            rowHasText = isText(x, y);
-        if (!rowHasText)
-            continue;
-        if (!bands.isEmpty() && bands.last().second >= y - 3)
-            bands.last().second = y;
-        else
-            bands.append({y, y});
-    }
-    if (bands.size() < 2) {
+    const std::optional<QLine> span = messageSpan(grabScreen(*area));
+    if (!span) {
         qWarning("no text found in the message box");
         return std::nullopt;
     }
-    const int top = bands.first().first;
-    const int bottom = bands.at(bands.size() - 2).second;
-    int left = shot.width();
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (isText(x, y)) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-    }
-
-    // Drag from the first letter to beyond the last one.
-    const QPoint from = area->topLeft() + QPoint(left, (bands.first().first + bands.first().second) / 2);
-    const QPoint to = area->topLeft() + QPoint(right + 2, (bands.at(bands.size() - 2).first + bottom) / 2);
+    const QPoint from = area->topLeft() + span->p1();
+    const QPoint to = area->topLeft() + span->p2();
     // The program's own selection is newer than anything this process could
     // put there, so the box's text is told apart from what was selected before.
     const QString before = QGuiApplication::clipboard()->text(QClipboard::Selection);
@@ -479,8 +327,7 @@ std::optional<QString> RunningProgram::messageBoxText()
 
 QImage RunningProgram::grabMessageBox() const
 {
-    const std::optional<QString> box = findWindow(boxTitle);
-    const std::optional<QRect> area = box ? windowGeometry(*box) : std::nullopt;
+    const std::optional<QRect> area = messageBoxGeometry();
     return area ? grabScreen(*area) : QImage();
 }
 
@@ -504,8 +351,7 @@ bool RunningProgram::answerFileDialog(const QString &title, const QString &path)
         return false;
     }
     // The file name has the focus when the dialog opens.
-    if (!focus(*dialog) || !xdotool({u"key"_s, u"ctrl+a"_s, u"BackSpace"_s})
-        || !xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, path}) || !xdotool({u"key"_s, u"Return"_s}))
+    if (!focus(*dialog) || !typeOver(path) || !xdotool({u"key"_s, u"Return"_s}))
         return false;
     if (!QTest::qWaitFor([&] { return !findWindow(title); }, patience)) {
         qWarning("the file dialog stayed up");

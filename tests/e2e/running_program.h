@@ -2,12 +2,10 @@
 
 #include <QByteArray>
 #include <QClipboard>
-#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -45,38 +43,6 @@ inline constexpr QRect bareSurface = QRect(60, 250, 200, 40);
 
 // The inside of a text box, clear of its frame and of the focus highlight.
 QRect inside(QRect box);
-
-// The stage picture as the program ships it, decoded here for comparisons.
-const QImage &stagePicture();
-
-// True when shot shows exactly the picture's pixels over area: the window draws
-// its picture at natural size from its top-left corner, so window and picture
-// coordinates are the same.
-bool showsPicture(const QImage &shot, QRect area);
-bool samePixels(const QImage &a, QRect inA, const QImage &b, QRect inB);
-// How many pixels of area are strongly red (the link's hover colour is 192, 0, 0).
-int redPixels(const QImage &shot, QRect area);
-// How tall, in pixels, the text written in ink over the picture stands within area.
-// Both give -1 for a shot that could not be taken.
-int inkHeight(const QImage &shot, QRect area, QColor ink);
-bool allPixelsAre(const QImage &shot, QRect area, QColor colour);
-// Keeps a screenshot for people to look at, as name in the build folder's
-// screenshots/ folder.
-void saveScreenshot(const QImage &shot, const QString &name);
-
-// One line of Games.dat taken apart: the drawn list (newest first), the time text
-// and the date text.
-struct LoggedGame
-{
-    QList<int> tickets;
-    QString time;
-    QString date;
-};
-std::optional<LoggedGame> parseLogLine(const QByteArray &line);
-// The file's lines, each without its CR LF; nullopt when a line lacks its CR LF.
-std::optional<QList<QByteArray>> logLines(const QByteArray &log);
-// Every game in the log; nullopt when any line is not a game's.
-std::optional<QList<LoggedGame>> loggedGames(const QByteArray &log);
 
 // The built program, copied into a folder of its own (where its Games.dat goes)
 // and started on the test's X display with a working directory elsewhere.
@@ -146,6 +112,7 @@ public:
 
 private:
     std::optional<QString> findWindow(const QString &title) const;
+    std::optional<QRect> messageBoxGeometry() const;
     [[nodiscard]] bool focus(const QString &window) const;
     std::optional<QString> copiedOver(QClipboard::Mode mode, const QString &previous);
 

@@ -2,6 +2,7 @@
 // frame, not the inner area, covers the screen, and coming back restores the
 // inner size and place the window started with.
 #include "running_program.h"
+#include "screenshots.h"
 
 #include <QGuiApplication>
 #include <QMargins>
