@@ -41,10 +41,8 @@ std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// A window's outer rectangle on the screen; with no window manager there is
-// no frame, so it is the window's own.
-// The window's inner rectangle on the screen. xwininfo, because under a window
-// manager xdotool counts the frame's offset twice.
+// A window's inner rectangle on the screen, its frame not included. xwininfo,
+// because under a window manager xdotool counts the frame's offset twice.
 std::optional<QRect> windowGeometry(const QString &window)
 {
     QProcess xwininfo;

@@ -71,7 +71,8 @@ public:
     // Starts the program and waits until its window shows the picture.
     [[nodiscard]] bool start();
 
-    // The window's outer rectangle on the screen.
+    // The window's inner rectangle on the screen: under a window manager, its
+    // frame is not included.
     std::optional<QRect> geometry() const;
     QString windowTitle() const;
     // xdotool's id of the program's window.
