@@ -4,8 +4,8 @@
 // are played outside the timed part, and all that is queued runs before a timed press.
 //
 //   bench_press [--rounds N] [--clock]
-#include "design_label.h"
 #include "bench_rig.h"
+#include "window/design_label.h"
 
 #include <QPushButton>
 

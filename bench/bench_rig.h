@@ -3,7 +3,7 @@
 // What the window benchmarks share: the tests' window rig, whose message boxes
 // never block, drawing with the program's own generator when asked.
 
-#include "clock_seeded_random.h"
+#include "draw/clock_seeded_random.h"
 #include "measure.h"
 #include "window_rig.h"
 

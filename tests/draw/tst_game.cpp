@@ -1,4 +1,4 @@
-#include "game.h"
+#include "draw/game.h"
 #include "scripted_random.h"
 
 #include <QTest>

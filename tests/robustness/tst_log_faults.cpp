@@ -5,7 +5,7 @@
 
 #include "file_bytes.h"
 #include "log_faults.h"
-#include "qt_runtime.h"
+#include "window/qt_runtime.h"
 #include "window_rig.h"
 
 #include <QCoreApplication>

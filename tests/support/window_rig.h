@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window/quillmere_window.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
