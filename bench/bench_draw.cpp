@@ -28,7 +28,9 @@ constexpr qint16 largestPrizeCount = 32766;
 
 EntryTexts largestGame()
 {
-    return {QString::number(largestPrizeCount), QString::number(firstTicket), QString::number(lastTicket)};
+    return {.first = QString::number(firstTicket),
+            .last = QString::number(lastTicket),
+            .prizes = QString::number(largestPrizeCount)};
 }
 
 void pickOneTicket(benchmark::State &state)

@@ -64,11 +64,6 @@ struct Rig : ClockGenerator, testing::WindowRig
         return testing::WindowRig::control<T>(QString::fromUtf16(name));
     }
 
-    void enter(int first, int last, int prizes) const
-    {
-        testing::WindowRig::enter(QString::number(first), QString::number(last), QString::number(prizes));
-    }
-
     // F2 as the keyboard delivers it: to the control with the focus.
     void pressF2() const
     {

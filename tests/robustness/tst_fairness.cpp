@@ -213,7 +213,7 @@ private slots:
 
         ClockSeededRandom random;
         Game game(random);
-        const EntryTexts entries{prizes, first, last};
+        const EntryTexts entries{.first = first, .last = last, .prizes = prizes};
         std::vector<qint64> counts(std::size_t(cells), 0);
         for (int g = 0; g < games; ++g) {
             // The index of the sequence in the lexicographic order of all
