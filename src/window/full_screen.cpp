@@ -142,17 +142,17 @@ void Quillmere::Stick()
     const float innerWidth = twips::fromPixels(width());
     const float innerHeight = twips::fromPixels(height());
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        QWidget *control = m_controls[i];
+        QWidget *widget = m_controls[i];
         const QStringView tag = design::controls[i].tag;
-        float left = twips::fromPixels(control->x());
-        float top = twips::fromPixels(control->y());
+        float left = twips::fromPixels(widget->x());
+        float top = twips::fromPixels(widget->y());
         if (tag == design::anchorBottom || tag == design::anchorBoth)
             top = innerHeight - (m_savedScaleHeight - top);
         if (tag == design::anchorRight || tag == design::anchorBoth)
             left = innerWidth - (m_savedScaleWidth - left);
         if (tag == design::centred)
-            left = innerWidth / 2 - twips::fromPixels(control->width()) / 2;
-        control->move(twips::toPixels(left), twips::toPixels(top));
+            left = innerWidth / 2 - twips::fromPixels(widget->width()) / 2;
+        widget->move(twips::toPixels(left), twips::toPixels(top));
     }
 }
 

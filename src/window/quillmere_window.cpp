@@ -130,9 +130,9 @@ void Quillmere::setupControls()
         m_controls[i] = createControl(design::controls[i], this);
 
     // Labels lie on the window's surface, beneath every button and text box.
-    for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control) {
-        if (qobject_cast<DesignLabel *>(*control))
-            (*control)->lower();
+    for (auto widget = m_controls.rbegin(); widget != m_controls.rend(); ++widget) {
+        if (qobject_cast<DesignLabel *>(*widget))
+            (*widget)->lower();
     }
 
     connect(control<cmdRun>(), &QPushButton::clicked, this, &Quillmere::cmdRun_Click);
@@ -140,8 +140,8 @@ void Quillmere::setupControls()
     connect(control<cmdExit>(), &QPushButton::clicked, this, &Quillmere::cmdExit_Click);
 
     // Keys reach the window before the control with the focus.
-    for (QWidget *control : m_controls)
-        control->installEventFilter(this);
+    for (QWidget *widget : m_controls)
+        widget->installEventFilter(this);
     control<lblMavo>()->setMouseTracking(true);
 }
 

@@ -83,19 +83,21 @@ private:
 
     void setupControls();
     void setupFocusOrder();
-    void moveToScreenCentre();
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
+
+    // Where the window stands and how it changes size (full_screen.cpp).
+    void moveToScreenCentre();
     QRect outerGeometry() const;
+    QMargins frameMargins() const;
     QRect savedOuterGeometry() const;
     void setOuterGeometry(QPoint outerTopLeft, QSize inner);
     QSize innerSizeCovering(QSize outer, QMargins frame) const;
     void requestWindowState();
     void layOutForAwaitedSize();
     void layOutForNewSize();
-    QMargins frameMargins() const;
 
     void Form_Load();
     // F2 and F3 act whatever modifiers are held, so no shift state comes in.
