@@ -62,6 +62,7 @@ enum class ControlId {
     lblLast,
     lblFirst,
 };
+// lblFirst stays the last name: the count, and so the table, follow from it.
 inline constexpr std::size_t controlCount = std::size_t(ControlId::lblFirst) + 1;
 
 // Role tags, compared whole and case-sensitively.
