@@ -1,8 +1,8 @@
 // The draw engine alone: one pick, the slowest single draw of the largest game,
 // and that whole game, with the program's own generator.
-#include "clock_seeded_random.h"
-#include "game.h"
-#include "ticket_picker.h"
+#include "draw/clock_seeded_random.h"
+#include "draw/game.h"
+#include "draw/ticket_picker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,9 @@ constexpr qint16 largestPrizeCount = 32766;
 
 EntryTexts largestGame()
 {
-    return {QString::number(largestPrizeCount), QString::number(firstTicket), QString::number(lastTicket)};
+    return {.first = QString::number(firstTicket),
+            .last = QString::number(lastTicket),
+            .prizes = QString::number(largestPrizeCount)};
 }
 
 void pickOneTicket(benchmark::State &state)

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
 
     Rig rig(generator);
     app.window = rig.window.get();
-    rig.enter(1, prizes + 1, prizes);
+    rig.enter({.first = QString::number(1), .last = QString::number(prizes + 1), .prizes = QString::number(prizes)});
     Rig::settle();
 
     int posted = 0;

@@ -4,8 +4,8 @@
 // are played outside the timed part, and all that is queued runs before a timed press.
 //
 //   bench_press [--rounds N] [--clock]
-#include "design_label.h"
 #include "bench_rig.h"
+#include "window/design_label.h"
 
 #include <QPushButton>
 
@@ -78,7 +78,9 @@ int main(int argc, char **argv)
         Rig rig(generator);
         QWidget *const number = rig.control(u"lblCurrentNumber");
         QWidget *const list = rig.control(u"lblDrawn");
-        rig.enter(firstTicket, lastTicket, prizeCount);
+        rig.enter({.first = QString::number(firstTicket),
+                   .last = QString::number(lastTicket),
+                   .prizes = QString::number(prizeCount)});
         Rig::settle();
 
         std::size_t next = 0;

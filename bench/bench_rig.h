@@ -3,7 +3,7 @@
 // What the window benchmarks share: the tests' window rig, whose message boxes
 // never block, drawing with the program's own generator when asked.
 
-#include "clock_seeded_random.h"
+#include "draw/clock_seeded_random.h"
 #include "measure.h"
 #include "window_rig.h"
 
@@ -62,11 +62,6 @@ struct Rig : ClockGenerator, testing::WindowRig
     T *control(const char16_t *name) const
     {
         return testing::WindowRig::control<T>(QString::fromUtf16(name));
-    }
-
-    void enter(int first, int last, int prizes) const
-    {
-        testing::WindowRig::enter(QString::number(first), QString::number(last), QString::number(prizes));
     }
 
     // F2 as the keyboard delivers it: to the control with the focus.

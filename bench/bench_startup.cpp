@@ -11,11 +11,11 @@
 //   bench_startup --child part:NAME            child: does one start-up part, reports
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
-#include "design.h"
 #include "measure.h"
-#include "qt_runtime.h"
-#include "quillmere_window.h"
-#include "twips.h"
+#include "window/design.h"
+#include "window/qt_runtime.h"
+#include "window/quillmere_window.h"
+#include "window/twips.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "command_line.h"
-#include "gui_start.h"
-#include "qt_runtime.h"
-#include "quillmere_window.h"
+#include "app/command_line.h"
+#include "app/gui_start.h"
+#include "window/qt_runtime.h"
+#include "window/quillmere_window.h"
 
 #include <QApplication>
 

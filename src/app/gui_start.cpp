@@ -1,4 +1,4 @@
-#include "gui_start.h"
+#include "app/gui_start.h"
 
 #include <QMessageLogContext>
 

@@ -1,4 +1,4 @@
-#include "clock_seeded_random.h"
+#include "draw/clock_seeded_random.h"
 
 #include <QRandomGenerator>
 

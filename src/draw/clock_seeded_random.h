@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unit_random.h"
+#include "draw/unit_random.h"
 
 #include <cstdint>
 

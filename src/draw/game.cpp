@@ -1,7 +1,7 @@
-#include "game.h"
+#include "draw/game.h"
 
-#include "entry_value.h"
-#include "ticket_picker.h"
+#include "draw/entry_value.h"
+#include "draw/ticket_picker.h"
 
 namespace quillmere {
 

@@ -13,9 +13,9 @@ class UnitRandom;
 // a press needs them: the prize count on every press, the tickets on a draw.
 struct EntryTexts
 {
-    QString prizes;
     QString first;
     QString last;
+    QString prizes;
 };
 
 struct PressOutcome

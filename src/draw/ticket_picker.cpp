@@ -1,6 +1,6 @@
-#include "ticket_picker.h"
+#include "draw/ticket_picker.h"
 
-#include "unit_random.h"
+#include "draw/unit_random.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // shape that reads the same in every locale (ASCII digits, no invisible marks,
 // a numeric date, always seconds and a four-digit year).
 
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <optional>
 

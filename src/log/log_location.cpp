@@ -1,6 +1,6 @@
-#include "log_location.h"
+#include "log/log_location.h"
 
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "design_label.h"
+#include "window/design_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

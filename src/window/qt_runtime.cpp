@@ -1,4 +1,4 @@
-#include "qt_runtime.h"
+#include "window/qt_runtime.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock_seeded_random.h"
-#include "runtime.h"
+#include "draw/clock_seeded_random.h"
+#include "window/runtime.h"
 
 namespace quillmere {
 

@@ -1,12 +1,12 @@
-#include "quillmere_window.h"
+#include "window/quillmere_window.h"
 
-#include "design.h"
-#include "design_label.h"
-#include "log_location.h"
-#include "runtime.h"
-#include "shrink_to_fit_label.h"
-#include "ticket_picker.h"
-#include "twips.h"
+#include "draw/ticket_picker.h"
+#include "log/log_location.h"
+#include "window/design.h"
+#include "window/design_label.h"
+#include "window/runtime.h"
+#include "window/shrink_to_fit_label.h"
+#include "window/twips.h"
 
 #include <QFontDatabase>
 #include <QImageReader>
@@ -14,25 +14,24 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QUrl>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace quillmere {
+
+using enum design::ControlId;
 
 namespace {
 
 const char roleTagProperty[] = "roleTag";
 
-// Key codes and shift bits as the key handler sees them.
+// Key codes as the key handler sees them.
 constexpr qint16 keyF2 = 113;
 constexpr qint16 keyF3 = 114;
-constexpr qint16 shiftBit = 1;
-constexpr qint16 ctrlBit = 2;
-constexpr qint16 altBit = 4;
 
 qint16 keyCodeOf(const QKeyEvent &event)
 {
@@ -42,18 +41,6 @@ qint16 keyCodeOf(const QKeyEvent &event)
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
         return qint16(key);
     return 0;
-}
-
-qint16 shiftStateOf(const QKeyEvent &event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    return qint16((modifiers & Qt::ShiftModifier ? shiftBit : 0) | (modifiers & Qt::ControlModifier ? ctrlBit : 0)
-                  | (modifiers & Qt::AltModifier ? altBit : 0));
-}
-
-QString roleTag(const QWidget *control)
-{
-    return control->property(roleTagProperty).toString();
 }
 
 QFont fontFor(const design::Font &spec, const QFont &windowFont)
@@ -139,41 +126,23 @@ void Quillmere::setupControls()
     // "Quillmere" and most tickets inside the label.
     QFont::insertSubstitution(QStringLiteral("Porky's"), QStringLiteral("Liberation Sans Narrow"));
 
-    for (const design::Control &spec : design::controls)
-        m_controls.push_back(createControl(spec, this));
-
-    const auto bind = [this]<typename T>(T *&member, const char16_t *name) {
-        member = findChild<T *>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(member);
-    };
-    bind(CmdFullScreen, u"CmdFullScreen");
-    bind(cmdRun, u"cmdRun");
-    bind(txtPrizes, u"txtPrizes");
-    bind(txtLast, u"txtLast");
-    bind(txtFirst, u"txtFirst");
-    bind(cmdExit, u"cmdExit");
-    bind(lblMavo, u"lblMavo");
-    bind(Label1, u"Label1");
-    bind(lblDrawn, u"lblDrawn");
-    bind(lblCurrentNumber, u"lblCurrentNumber");
-    bind(Label3, u"Label3");
-    bind(lblLast, u"lblLast");
-    bind(lblFirst, u"lblFirst");
+    for (std::size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i] = createControl(design::controls[i], this);
 
     // Labels lie on the window's surface, beneath every button and text box.
-    for (auto control = m_controls.rbegin(); control != m_controls.rend(); ++control) {
-        if (qobject_cast<DesignLabel *>(*control))
-            (*control)->lower();
+    for (auto widget = m_controls.rbegin(); widget != m_controls.rend(); ++widget) {
+        if (qobject_cast<DesignLabel *>(*widget))
+            (*widget)->lower();
     }
 
-    connect(cmdRun, &QPushButton::clicked, this, &Quillmere::cmdRun_Click);
-    connect(CmdFullScreen, &QPushButton::clicked, this, &Quillmere::CmdFullScreen_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &Quillmere::cmdExit_Click);
+    connect(control<cmdRun>(), &QPushButton::clicked, this, &Quillmere::cmdRun_Click);
+    connect(control<CmdFullScreen>(), &QPushButton::clicked, this, &Quillmere::CmdFullScreen_Click);
+    connect(control<cmdExit>(), &QPushButton::clicked, this, &Quillmere::cmdExit_Click);
 
     // Keys reach the window before the control with the focus.
-    for (QWidget *control : m_controls)
-        control->installEventFilter(this);
-    lblMavo->setMouseTracking(true);
+    for (QWidget *widget : m_controls)
+        widget->installEventFilter(this);
+    control<lblMavo>()->setMouseTracking(true);
 }
 
 void Quillmere::setupFocusOrder()
@@ -187,14 +156,6 @@ void Quillmere::setupFocusOrder()
     for (std::size_t i = 1; i < focusable.size(); ++i)
         setTabOrder(focusable[i - 1].second, focusable[i].second);
     focusable.front().second->setFocus();
-}
-
-void Quillmere::moveToScreenCentre()
-{
-    if (!m_runtime.canPlaceWindows())
-        return; // the compositor places the window itself
-    const QRect screen = m_runtime.screenGeometry(*this);
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 
 void Quillmere::Form_Load()
@@ -228,19 +189,6 @@ void Quillmere::decodePictureFor(QSize inner)
     m_picture.setDevicePixelRatio(ratio);
 }
 
-QRect Quillmere::outerGeometry() const
-{
-    return frameGeometry();
-}
-
-QMargins Quillmere::frameMargins() const
-{
-    const QRect outer = outerGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
 qint16 Quillmere::RndNum(const qint16 &rUpper, const qint16 &rLower)
 {
     return pickTicket(m_runtime.random(), rUpper, rLower);
@@ -248,22 +196,24 @@ qint16 Quillmere::RndNum(const qint16 &rUpper, const qint16 &rLower)
 
 void Quillmere::setHideGroupVisible(bool visible)
 {
-    for (QWidget *control : m_controls) {
-        if (roleTag(control) == design::anchorRight)
-            control->setVisible(visible);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (design::controls[i].tag == design::hideGroup)
+            m_controls[i]->setVisible(visible);
     }
 }
 
 void Quillmere::setNumberSize(double pointSize)
 {
-    QFont font = lblCurrentNumber->font();
+    QFont font = control<lblCurrentNumber>()->font();
     font.setPointSizeF(pointSize);
-    lblCurrentNumber->setFont(font);
+    control<lblCurrentNumber>()->setFont(font);
 }
 
 void Quillmere::cmdRun_Click()
 {
-    const PressOutcome outcome = m_game.press({txtPrizes->text(), txtFirst->text(), txtLast->text()});
+    const PressOutcome outcome = m_game.press(EntryTexts{.first = control<txtFirst>()->text(),
+                                                         .last = control<txtLast>()->text(),
+                                                         .prizes = control<txtPrizes>()->text()});
     switch (outcome.kind) {
     case PressOutcome::Kind::Nothing:
         return;
@@ -273,25 +223,26 @@ void Quillmere::cmdRun_Click()
     case PressOutcome::Kind::Drew:
         if (outcome.startsGame) {
             setHideGroupVisible(false);
-            txtPrizes->setReadOnly(true);
-            lblDrawn->setText(QString());
+            control<txtPrizes>()->setReadOnly(true);
+            control<lblDrawn>()->setText(QString());
             setNumberSize(design::drawnNumberSize);
         }
-        cmdRun->setText(QString::number(outcome.prize));
+        control<cmdRun>()->setText(QString::number(outcome.prize));
         currentNumber = outcome.ticket;
-        lblCurrentNumber->setText(QString::number(currentNumber));
-        lblDrawn->setText(lblCurrentNumber->text() + QStringLiteral(", ") + lblDrawn->text());
+        control<lblCurrentNumber>()->setText(QString::number(currentNumber));
+        control<lblDrawn>()->setText(control<lblCurrentNumber>()->text() + QStringLiteral(", ")
+                                     + control<lblDrawn>()->text());
         return;
     case PressOutcome::Kind::Closed:
         // A retry leaves the window as the first close left it, with any prize
         // count typed meanwhile.
         if (!outcome.retriesLog) {
             setHideGroupVisible(true);
-            cmdRun->setText(QStringLiteral("Start"));
-            txtPrizes->setReadOnly(false);
-            txtPrizes->setText(QStringLiteral("0"));
+            control<cmdRun>()->setText(QStringLiteral("Start"));
+            control<txtPrizes>()->setReadOnly(false);
+            control<txtPrizes>()->setText(QStringLiteral("0"));
             setNumberSize(design::restingNumberSize);
-            lblCurrentNumber->setText(design::title.toString());
+            control<lblCurrentNumber>()->setText(design::title.toString());
         }
         // Until the list is in the log the game stays open: the next press
         // closes it again and retries.
@@ -303,7 +254,7 @@ void Quillmere::cmdRun_Click()
 
 bool Quillmere::StoreGame()
 {
-    const QString list = lblDrawn->text();
+    const QString list = control<lblDrawn>()->text();
     if (list.isEmpty())
         return true;
     QString path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
@@ -331,127 +282,8 @@ bool Quillmere::StoreGame()
     }
 }
 
-void Quillmere::CmdFullScreen_Click()
+void Quillmere::Form_KeyDown(qint16 keyCode)
 {
-    m_isFullScreen = !m_isFullScreen;
-    CmdFullScreen->setText(m_isFullScreen ? QStringLiteral("Shrink") : QStringLiteral("Full"));
-    if (m_runtime.canPlaceWindows()) {
-        if (m_isFullScreen) {
-            const QRect screen = m_runtime.screenGeometry(*this);
-            setOuterGeometry(screen.topLeft(), innerSizeCovering(screen.size(), frameMargins()));
-        } else {
-            const QRect saved = savedOuterGeometry();
-            setOuterGeometry(saved.topLeft(), saved.size().shrunkBy(m_savedFrame));
-        }
-        layOutForNewSize();
-    } else {
-        requestWindowState();
-    }
-    cmdRun->setFocus();
-}
-
-QRect Quillmere::savedOuterGeometry() const
-{
-    return QRect(m_savedLeft / twips::perPixel, m_savedTop / twips::perPixel, m_savedWidth / twips::perPixel,
-                 m_savedHeight / twips::perPixel);
-}
-
-void Quillmere::setOuterGeometry(QPoint outerTopLeft, QSize inner)
-{
-    // A fixed size at either size: the operator cannot drag the window larger.
-    // At a scale factor Qt gives the window manager a resize increment of whole
-    // device pixels per logical one, counted from the base size: counted from
-    // the size itself, the window manager keeps that size to the device pixel.
-    setBaseSize(inner);
-    setFixedSize(inner);
-    move(outerTopLeft);
-    // move() adds the frame as Qt reports it, rounded to whole logical pixels; the
-    // platform itself places the frame to the device pixel, as at start-up.
-    if (QWindow *handle = windowHandle())
-        handle->setFramePosition(outerTopLeft);
-}
-
-// At a fractional scale the frame Qt reports is rounded to whole logical pixels,
-// and whole logical pixels need not meet the screen's device pixels: the inner
-// size is rounded so that the frame reaches the screen's far edges, even if it
-// then passes them by a device pixel or two. At scale 1 it is outer less frame.
-QSize Quillmere::innerSizeCovering(QSize outer, QMargins frame) const
-{
-    const qreal ratio = devicePixelRatioF();
-    // The fewest device pixels a frame edge reported as this many logical ones can have.
-    const auto leastDevicePixels = [ratio](int logical) {
-        return std::max(0.0, std::ceil((logical - 0.5) * ratio));
-    };
-    const auto covering = [&](int outerLength, int frameBefore, int frameAfter) {
-        const qreal device =
-            std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);
-        return int(std::ceil(device / ratio));
-    };
-    return QSize(covering(outer.width(), frame.left(), frame.right()),
-                 covering(outer.height(), frame.top(), frame.bottom()));
-}
-
-// Where the compositor places and sizes windows, the window asks for the full-screen
-// or the normal state, and lays its controls out again each time the size changes
-// until it has the size it asked for.
-void Quillmere::requestWindowState()
-{
-    m_awaitedSize = m_isFullScreen ? m_runtime.screenGeometry(*this).size()
-                                   : savedOuterGeometry().size().shrunkBy(m_savedFrame);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (m_isFullScreen)
-        showFullScreen();
-    else
-        showNormal();
-    layOutForAwaitedSize(); // two quick switches can end where the window already is
-}
-
-void Quillmere::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_awaitedSize)
-        layOutForAwaitedSize();
-}
-
-void Quillmere::layOutForAwaitedSize()
-{
-    layOutForNewSize();
-    if (size() == *m_awaitedSize) {
-        m_awaitedSize.reset();
-        setFixedSize(size());
-    }
-}
-
-void Quillmere::layOutForNewSize()
-{
-    decodePictureFor(size());
-    Stick();
-    m_savedScaleWidth = twips::fromPixels(width());
-    m_savedScaleHeight = twips::fromPixels(height());
-}
-
-void Quillmere::Stick()
-{
-    const float innerWidth = twips::fromPixels(width());
-    const float innerHeight = twips::fromPixels(height());
-    for (QWidget *control : m_controls) {
-        const QString tag = roleTag(control);
-        float left = twips::fromPixels(control->x());
-        float top = twips::fromPixels(control->y());
-        if (tag == design::anchorBottom || tag == design::anchorBoth)
-            top = innerHeight - (m_savedScaleHeight - top);
-        if (tag == design::anchorRight || tag == design::anchorBoth)
-            left = innerWidth - (m_savedScaleWidth - left);
-        if (tag == design::centred)
-            left = innerWidth / 2 - twips::fromPixels(control->width()) / 2;
-        control->move(twips::toPixels(left), twips::toPixels(top));
-    }
-}
-
-void Quillmere::Form_KeyDown(qint16 keyCode, qint16 shift)
-{
-    Q_UNUSED(shift) // F2 and F3 act whatever modifiers are held
     if (keyCode == keyF2)
         cmdRun_Click();
     if (keyCode == keyF3)
@@ -460,9 +292,9 @@ void Quillmere::Form_KeyDown(qint16 keyCode, qint16 shift)
 
 void Quillmere::setLinkColour(quint32 colour)
 {
-    QPalette palette = lblMavo->palette();
+    QPalette palette = control<lblMavo>()->palette();
     palette.setColor(QPalette::WindowText, design::colour(colour, palette));
-    lblMavo->setPalette(palette);
+    control<lblMavo>()->setPalette(palette);
 }
 
 void Quillmere::Form_MouseMove()
@@ -512,7 +344,7 @@ void Quillmere::keyPressEvent(QKeyEvent *event)
     // Keys sent to a control were already seen by the event filter; this is for
     // the rare moment when no control has the focus.
     if (!focusWidget() || focusWidget() == this)
-        Form_KeyDown(keyCodeOf(*event), shiftStateOf(*event));
+        Form_KeyDown(keyCodeOf(*event));
     QWidget::keyPressEvent(event);
 }
 
@@ -521,19 +353,19 @@ bool Quillmere::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        Form_KeyDown(keyCodeOf(*key), shiftStateOf(*key));
+        Form_KeyDown(keyCodeOf(*key));
         return false; // the key goes on to the control
     }
     case QEvent::MouseMove:
-        if (watched == lblMavo) {
+        if (watched == control<lblMavo>()) {
             lblMavo_MouseMove();
             return true; // not on to the window's surface
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (watched == lblMavo) {
+        if (watched == control<lblMavo>()) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && lblMavo->rect().contains(mouse->position().toPoint()))
+            if (mouse->button() == Qt::LeftButton && control<lblMavo>()->rect().contains(mouse->position().toPoint()))
                 lblMavo_Click();
         }
         break;

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "game.h"
+#include "draw/game.h"
+#include "window/design.h"
 
 #include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
+#include <cstddef>
 #include <optional>
-#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -16,6 +18,23 @@ namespace quillmere {
 
 class DesignLabel;
 class Runtime;
+
+// The widget class the window builds for each kind of design control.
+template<design::ControlKind kind>
+struct WidgetFor
+{
+    using type = DesignLabel; // a ShrinkToFitLabel is a DesignLabel too
+};
+template<>
+struct WidgetFor<design::ControlKind::PushButton>
+{
+    using type = QPushButton;
+};
+template<>
+struct WidgetFor<design::ControlKind::TextBox>
+{
+    using type = QLineEdit;
+};
 
 // The program's one window: the raffle's controls over the background picture,
 // the GO action, the full-screen switch and the keys. The game's decisions live
@@ -33,7 +52,8 @@ public:
     // The ticket drawn last.
     qint16 currentNumber = 0;
 
-    // One ticket from rLower to rUpper.
+    // One ticket from rLower to rUpper, with the runtime's generator: the
+    // window's public picker. The game's own draws call the same pickTicket.
     qint16 RndNum(const qint16 &rUpper, const qint16 &rLower);
     // Moves the tagged controls to keep their distances to the right and bottom
     // edges, or to stay centred, after the window changed size.
@@ -53,24 +73,35 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The control built from the design row `id`, as the class its kind makes.
+    template<design::ControlId id>
+    auto *control() const
+    {
+        constexpr std::size_t index = std::size_t(id);
+        return static_cast<typename WidgetFor<design::controls[index].kind>::type *>(m_controls[index]);
+    }
+
     void setupControls();
     void setupFocusOrder();
-    void moveToScreenCentre();
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
+
+    // Where the window stands and how it changes size (full_screen.cpp).
+    void moveToScreenCentre();
     QRect outerGeometry() const;
+    QMargins frameMargins() const;
     QRect savedOuterGeometry() const;
     void setOuterGeometry(QPoint outerTopLeft, QSize inner);
     QSize innerSizeCovering(QSize outer, QMargins frame) const;
     void requestWindowState();
     void layOutForAwaitedSize();
     void layOutForNewSize();
-    QMargins frameMargins() const;
 
     void Form_Load();
-    void Form_KeyDown(qint16 keyCode, qint16 shift);
+    // F2 and F3 act whatever modifiers are held, so no shift state comes in.
+    void Form_KeyDown(qint16 keyCode);
     void Form_MouseMove();
     void cmdRun_Click();
     void CmdFullScreen_Click();
@@ -82,21 +113,8 @@ private:
     Game m_game;
     QPixmap m_picture; // the part of the picture decoded so far, from its top-left corner
     QSize m_pictureSize; // the whole picture's size
-    std::vector<QWidget *> m_controls; // in creation order
-
-    QPushButton *CmdFullScreen = nullptr;
-    QPushButton *cmdRun = nullptr;
-    QLineEdit *txtPrizes = nullptr;
-    QLineEdit *txtLast = nullptr;
-    QLineEdit *txtFirst = nullptr;
-    QPushButton *cmdExit = nullptr;
-    DesignLabel *lblMavo = nullptr;
-    DesignLabel *Label1 = nullptr;
-    DesignLabel *lblDrawn = nullptr;
-    DesignLabel *lblCurrentNumber = nullptr;
-    DesignLabel *Label3 = nullptr;
-    DesignLabel *lblLast = nullptr;
-    DesignLabel *lblFirst = nullptr;
+    // In the design table's order: m_controls[i] was built from design::controls[i].
+    std::array<QWidget *, design::controlCount> m_controls{};
 
     bool m_isFullScreen = false;
     // The inner size a switch asked the compositor for, until the window has it.

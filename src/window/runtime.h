@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <QRect>
 #include <QString>

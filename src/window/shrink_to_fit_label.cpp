@@ -1,4 +1,4 @@
-#include "shrink_to_fit_label.h"
+#include "window/shrink_to_fit_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design_label.h"
+#include "window/design_label.h"
 
 #include <QFont>
 

@@ -1,4 +1,4 @@
-#include "entry_value.h"
+#include "draw/entry_value.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "game.h"
+#include "draw/game.h"
 #include "scripted_random.h"
 
 #include <QTest>
@@ -38,36 +38,36 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<QString>("prizes");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("prizes");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("last below first") << u"10"_s << u"100"_s << u"1"_s << refusal::backwards;
-        QTest::newRow("first equals last") << u"1"_s << u"5"_s << u"5"_s << refusal::tooManyPrizes;
-        QTest::newRow("100 prizes from 100 tickets") << u"100"_s << u"1"_s << u"100"_s << refusal::tooManyPrizes;
-        QTest::newRow("prizes empty") << QString() << u"1"_s << u"100"_s << refusal::badPrizes;
-        QTest::newRow("prizes not a number") << u"ten"_s << u"1"_s << u"100"_s << refusal::badPrizes;
-        QTest::newRow("prizes above 16 bits") << u"40000"_s << u"1"_s << u"100"_s << refusal::badPrizes;
-        QTest::newRow("first not a number") << u"10"_s << u"one"_s << u"x"_s << refusal::badFirst;
-        QTest::newRow("first below 16 bits") << u"10"_s << u"-32769"_s << u"100"_s << refusal::badFirst;
-        QTest::newRow("last empty") << u"10"_s << u"1"_s << u""_s << refusal::badLast;
-        QTest::newRow("last above 16 bits") << u"10"_s << u"1"_s << u"32768"_s << refusal::badLast;
-        QTest::newRow("spread 32767 would overflow the span") << u"1"_s << u"0"_s << u"32767"_s
+        QTest::newRow("last below first") << u"100"_s << u"1"_s << u"10"_s << refusal::backwards;
+        QTest::newRow("first equals last") << u"5"_s << u"5"_s << u"1"_s << refusal::tooManyPrizes;
+        QTest::newRow("100 prizes from 100 tickets") << u"1"_s << u"100"_s << u"100"_s << refusal::tooManyPrizes;
+        QTest::newRow("prizes empty") << u"1"_s << u"100"_s << QString() << refusal::badPrizes;
+        QTest::newRow("prizes not a number") << u"1"_s << u"100"_s << u"ten"_s << refusal::badPrizes;
+        QTest::newRow("prizes above 16 bits") << u"1"_s << u"100"_s << u"40000"_s << refusal::badPrizes;
+        QTest::newRow("first not a number") << u"one"_s << u"x"_s << u"10"_s << refusal::badFirst;
+        QTest::newRow("first below 16 bits") << u"-32769"_s << u"100"_s << u"10"_s << refusal::badFirst;
+        QTest::newRow("last empty") << u"1"_s << u""_s << u"10"_s << refusal::badLast;
+        QTest::newRow("last above 16 bits") << u"1"_s << u"32768"_s << u"10"_s << refusal::badLast;
+        QTest::newRow("spread 32767 would overflow the span") << u"0"_s << u"32767"_s << u"1"_s
                                                             << refusal::rangeTooLarge;
-        QTest::newRow("spread 65535 would overflow the check") << u"1"_s << u"-32768"_s << u"32767"_s
+        QTest::newRow("spread 65535 would overflow the check") << u"-32768"_s << u"32767"_s << u"1"_s
                                                              << refusal::rangeTooLarge;
     }
 
     void refusals()
     {
-        QFETCH(QString, prizes);
         QFETCH(QString, first);
         QFETCH(QString, last);
+        QFETCH(QString, prizes);
         QFETCH(QString, message);
 
         Game game(random);
-        const PressOutcome outcome = game.press({prizes, first, last});
+        const PressOutcome outcome = game.press({.first = first, .last = last, .prizes = prizes});
         QCOMPARE(outcome.kind, Kind::Refused);
         QCOMPARE(outcome.message, message);
         QCOMPARE(game.nextDraw(), qint16(1));
@@ -77,7 +77,7 @@ private slots:
     void defaultsGameDrawsTenDistinctTicketsThenCloses()
     {
         Game game(random);
-        const EntryTexts entries{u"10"_s, u"1"_s, u"100"_s};
+        const EntryTexts entries{.first = u"1"_s, .last = u"100"_s, .prizes = u"10"_s};
         std::set<qint16> seen;
         for (qint16 prize = 1; prize <= 10; ++prize) {
             const PressOutcome outcome = game.press(entries);
@@ -96,7 +96,7 @@ private slots:
 
         // Until the log has the game, every press closes it again, even one
         // that asks for a new game; the window is reset already.
-        const EntryTexts afterClose{u"0"_s, u"1"_s, u"100"_s};
+        const EntryTexts afterClose{.first = u"1"_s, .last = u"100"_s, .prizes = u"0"_s};
         for (const EntryTexts &retry : {afterClose, entries}) {
             const PressOutcome outcome = game.press(retry);
             QCOMPARE(outcome.kind, Kind::Closed);
@@ -111,7 +111,7 @@ private slots:
     void drawnTicketsAreNeverPickedAgain()
     {
         Game game(random);
-        const EntryTexts entries{u"2"_s, u"1"_s, u"100"_s};
+        const EntryTexts entries{.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s};
         random.script({0.0f, 0.0f, 0.0f, 0.5f});
         QCOMPARE(game.press(entries).ticket, qint16(1));
         QCOMPARE(game.press(entries).ticket, qint16(51));
@@ -121,7 +121,7 @@ private slots:
     void ninetyNineOfHundredLeavesOneTicket()
     {
         Game game(random);
-        const std::vector<qint16> drawn = playToClose(game, {u"99"_s, u"1"_s, u"100"_s});
+        const std::vector<qint16> drawn = playToClose(game, {.first = u"1"_s, .last = u"100"_s, .prizes = u"99"_s});
         QCOMPARE(drawn.size(), 99u);
         QCOMPARE(std::set<qint16>(drawn.begin(), drawn.end()).size(), 99u);
         int undrawn = 0;
@@ -134,7 +134,7 @@ private slots:
     {
         Game game(random);
         random.script({0.4f}); // 11 * 0.4 - 5 = -0.6: ticket -1
-        const std::vector<qint16> drawn = playToClose(game, {u"10"_s, u"-5"_s, u"5"_s});
+        const std::vector<qint16> drawn = playToClose(game, {.first = u"-5"_s, .last = u"5"_s, .prizes = u"10"_s});
         QCOMPARE(drawn.front(), qint16(-1));
         QCOMPARE(std::set<qint16>(drawn.begin(), drawn.end()).size(), 10u);
         for (qint16 ticket : drawn)
@@ -163,21 +163,21 @@ private slots:
 
         QLocale::setDefault(locale);
         Game game(random);
-        QCOMPARE(int(playToClose(game, {prizes, u"1"_s, u"100"_s}).size()), draws);
+        QCOMPARE(int(playToClose(game, {.first = u"1"_s, .last = u"100"_s, .prizes = prizes}).size()), draws);
     }
 
     void zeroPrizesBeforeAnyGameCloses()
     {
         Game game(random);
-        QCOMPARE(game.press({u"0"_s, u"1"_s, u"100"_s}).kind, Kind::Closed);
+        QCOMPARE(game.press({.first = u"1"_s, .last = u"100"_s, .prizes = u"0"_s}).kind, Kind::Closed);
         game.markClosed();
-        QCOMPARE(game.press({u"0"_s, u"1"_s, u"100"_s}).kind, Kind::Nothing);
+        QCOMPARE(game.press({.first = u"1"_s, .last = u"100"_s, .prizes = u"0"_s}).kind, Kind::Nothing);
     }
 
     void closeNeedsNoValidTicketEntries()
     {
         Game game(random);
-        QCOMPARE(game.press({u"-3"_s, u"not a ticket"_s, QString()}).kind, Kind::Closed);
+        QCOMPARE(game.press({.first = u"not a ticket"_s, .last = QString(), .prizes = u"-3"_s}).kind, Kind::Closed);
     }
 
     void closeAfterARefusalKnowsTheListIsLogged_data()
@@ -194,19 +194,19 @@ private slots:
         QFETCH(QString, prizes);
 
         Game game(random);
-        playToClose(game, {u"3"_s, u"1"_s, u"100"_s});
+        playToClose(game, {.first = u"1"_s, .last = u"100"_s, .prizes = u"3"_s});
         game.markClosed();
-        QCOMPARE(game.press({u"5"_s, u"100"_s, u"1"_s}).kind, Kind::Refused);
+        QCOMPARE(game.press({.first = u"100"_s, .last = u"1"_s, .prizes = u"5"_s}).kind, Kind::Refused);
         QVERIFY(!game.gameClosed());
 
-        const PressOutcome again = game.press({prizes, u"100"_s, u"1"_s});
+        const PressOutcome again = game.press({.first = u"100"_s, .last = u"1"_s, .prizes = prizes});
         QCOMPARE(again.kind, Kind::Closed);
         QVERIFY(again.listLogged);
         QVERIFY(!again.retriesLog);
         game.markClosed();
-        QCOMPARE(game.press({prizes, u"100"_s, u"1"_s}).kind, Kind::Nothing);
+        QCOMPARE(game.press({.first = u"100"_s, .last = u"1"_s, .prizes = prizes}).kind, Kind::Nothing);
 
-        const EntryTexts next{u"1"_s, u"1"_s, u"100"_s};
+        const EntryTexts next{.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s};
         QCOMPARE(game.press(next).kind, Kind::Drew);
         const PressOutcome newClose = game.press(next);
         QCOMPARE(newClose.kind, Kind::Closed);
@@ -216,12 +216,12 @@ private slots:
     void ticketRangeChangedDuringAGameIsRefused()
     {
         Game game(random);
-        QCOMPARE(game.press({u"5"_s, u"1"_s, u"100"_s}).kind, Kind::Drew);
-        const PressOutcome outcome = game.press({u"5"_s, u"1"_s, u"50"_s});
+        QCOMPARE(game.press({.first = u"1"_s, .last = u"100"_s, .prizes = u"5"_s}).kind, Kind::Drew);
+        const PressOutcome outcome = game.press({.first = u"1"_s, .last = u"50"_s, .prizes = u"5"_s});
         QCOMPARE(outcome.kind, Kind::Refused);
         QCOMPARE(outcome.message, refusal::rangeChanged);
         QCOMPARE(game.nextDraw(), qint16(2));
-        QCOMPARE(game.press({u"5"_s, u"1"_s, u"100"_s}).kind, Kind::Drew);
+        QCOMPARE(game.press({.first = u"1"_s, .last = u"100"_s, .prizes = u"5"_s}).kind, Kind::Drew);
     }
 };
 

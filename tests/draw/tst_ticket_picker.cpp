@@ -1,5 +1,5 @@
+#include "draw/ticket_picker.h"
 #include "scripted_random.h"
-#include "ticket_picker.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Games played on the real program through its keyboard and pointer, read back
 // from its window, the clipboard and Games.dat beside it.
-#include "game.h"
+#include "draw/game.h"
 #include "logged_games.h"
 #include "running_program.h"
 #include "screenshots.h"

@@ -2,8 +2,8 @@
 // windows itself: full screen must fill the output through the compositor, with
 // the controls anchored to the size it gives, and the return must come back to
 // the design size.
-#include "qt_runtime.h"
-#include "quillmere_window.h"
+#include "window/qt_runtime.h"
+#include "window/quillmere_window.h"
 
 #include <QApplication>
 #include <QPushButton>

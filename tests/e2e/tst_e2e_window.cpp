@@ -1,9 +1,9 @@
 // The real program's window on a real X screen: where it starts, the full-screen
 // switch, the link and the ways out. Run on a screen larger than the picture.
-#include "design.h"
 #include "logged_games.h"
 #include "running_program.h"
 #include "screenshots.h"
+#include "window/design.h"
 
 #include <QFile>
 #include <QGuiApplication>

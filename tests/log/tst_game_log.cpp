@@ -1,5 +1,5 @@
 #include "file_bytes.h"
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "log_location.h"
+#include "log/log_location.h"
 
 #include <QDir>
 #include <QFile>

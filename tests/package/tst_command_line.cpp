@@ -1,7 +1,7 @@
 // The program's command line, run as a packager or a user would run it: with
 // no display at all, or with a display that has no server behind it.
 
-#include "gui_start.h"
+#include "app/gui_start.h"
 
 #include <QtTest>
 

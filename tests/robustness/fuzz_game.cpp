@@ -19,9 +19,9 @@
 // game's first..last, nextDraw outside 1..prizes + 1, or an outcome that does
 // not match the entries.
 
-#include "entry_value.h"
-#include "game.h"
-#include "unit_random.h"
+#include "draw/entry_value.h"
+#include "draw/game.h"
+#include "draw/unit_random.h"
 
 #include <QLocale>
 #include <QString>

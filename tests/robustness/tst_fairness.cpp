@@ -8,9 +8,9 @@
 //   df 1: 23.928   df 5: 35.888   df 6: 38.258   df 23: 70.55
 //   df 99: 180.79  df 32766: 33997.3
 
-#include "clock_seeded_random.h"
-#include "game.h"
-#include "ticket_picker.h"
+#include "draw/clock_seeded_random.h"
+#include "draw/game.h"
+#include "draw/ticket_picker.h"
 
 #include <QTest>
 
@@ -213,7 +213,7 @@ private slots:
 
         ClockSeededRandom random;
         Game game(random);
-        const EntryTexts entries{prizes, first, last};
+        const EntryTexts entries{.first = first, .last = last, .prizes = prizes};
         std::vector<qint64> counts(std::size_t(cells), 0);
         for (int g = 0; g < games; ++g) {
             // The index of the sequence in the lexicographic order of all

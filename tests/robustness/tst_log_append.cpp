@@ -7,7 +7,7 @@
 // records the file it is given and passes on to the C library's.
 
 #include "file_bytes.h"
-#include "game_log.h"
+#include "log/game_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "file_bytes.h"
 #include "log_faults.h"
-#include "qt_runtime.h"
+#include "window/qt_runtime.h"
 #include "window_rig.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ class LogFaults : public QObject
     // Plays one game to its closing press; returns the drawn list it shows.
     QString playGame(const QString &prizes)
     {
-        rig->enter(u"1"_s, u"100"_s, prizes);
+        rig->enter({.first = u"1"_s, .last = u"100"_s, .prizes = prizes});
         for (int i = 0; i <= prizes.toInt(); ++i)
             pressGo();
         return rig->control<QLabel>(u"lblDrawn"_s)->text();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime.h"
 #include "scripted_random.h"
+#include "window/runtime.h"
 
 #include <QUrl>
 

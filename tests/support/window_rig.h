@@ -1,7 +1,8 @@
 #pragma once
 
+#include "draw/game.h"
 #include "fake_runtime.h"
-#include "quillmere_window.h"
+#include "window/quillmere_window.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -38,11 +39,11 @@ struct WindowRig
         return window->findChild<T *>(name, Qt::FindDirectChildrenOnly);
     }
 
-    void enter(const QString &first, const QString &last, const QString &prizes) const
+    void enter(const EntryTexts &entries) const
     {
-        control<QLineEdit>(QStringLiteral("txtFirst"))->setText(first);
-        control<QLineEdit>(QStringLiteral("txtLast"))->setText(last);
-        control<QLineEdit>(QStringLiteral("txtPrizes"))->setText(prizes);
+        control<QLineEdit>(QStringLiteral("txtFirst"))->setText(entries.first);
+        control<QLineEdit>(QStringLiteral("txtLast"))->setText(entries.last);
+        control<QLineEdit>(QStringLiteral("txtPrizes"))->setText(entries.prizes);
     }
 
     QString logPath() const { return folder.filePath(QStringLiteral("Games.dat")); }

@@ -1,6 +1,6 @@
 #include "named_screen.h"
 #include "picture_check.h"
-#include "qt_runtime.h"
+#include "window/qt_runtime.h"
 #include "window_rig.h"
 
 #include <QApplication>

@@ -28,7 +28,7 @@ class GoAction : public QObject
             return button->text();
         return rig->control<QLabel>(name)->text();
     }
-    void enter(const QString &first, const QString &last, const QString &prizes) { rig->enter(first, last, prizes); }
+    void enter(const EntryTexts &entries) { rig->enter(entries); }
     void pressGo() { QTest::mouseClick(rig->control(u"cmdRun"_s), Qt::LeftButton); }
     QByteArray log() const
     {
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, prizes);
         QFETCH(QString, message);
 
-        enter(first, last, prizes);
+        enter({.first = first, .last = last, .prizes = prizes});
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 1u);
         QCOMPARE(rig->runtime.messages.front().text, message);
@@ -138,7 +138,7 @@ private slots:
 
     void zeroPrizesBeforeAnyGameClosesAnEmptyGame()
     {
-        enter(u"1"_s, u"100"_s, u"0"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"0"_s});
         pressGo();
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
         QVERIFY(!QFile::exists(rig->logPath()));
@@ -156,7 +156,7 @@ private slots:
     {
         QFETCH(QString, prizes);
 
-        enter(u"1"_s, u"100"_s, u"2"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s});
         pressGo();
         pressGo();
         pressGo(); // closes and logs
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!line.isEmpty());
         const QString list = text(u"lblDrawn"_s);
 
-        enter(u"100"_s, u"1"_s, u"5"_s);
+        enter({.first = u"100"_s, .last = u"1"_s, .prizes = u"5"_s});
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 1u);
         QVERIFY(!rig->window->game().gameClosed());
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(rig->runtime.messages.size(), 1u);
 
         // The next game is logged as usual.
-        enter(u"1"_s, u"100"_s, u"1"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();
         QCOMPARE(log(), line + (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
@@ -190,7 +190,7 @@ private slots:
     void aGameTheLogCannotTakeIsKeptUntilItCan()
     {
         blockLog();
-        enter(u"1"_s, u"100"_s, u"3"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"3"_s});
         for (int i = 0; i < 4; ++i)
             pressGo();
 
@@ -203,7 +203,7 @@ private slots:
 
         // A new game asked for meanwhile does not push the unlogged one aside,
         // and the prize count typed for it stays.
-        enter(u"1"_s, u"50"_s, u"5"_s);
+        enter({.first = u"1"_s, .last = u"50"_s, .prizes = u"5"_s});
         pressGo();
         QCOMPARE(rig->runtime.messages.size(), 2u);
         QCOMPARE(text(u"lblDrawn"_s), list);
@@ -266,7 +266,7 @@ private slots:
         if (unblockAtFirstBox)
             rig->runtime.onMessage = [this] { QDir(rig->folder.path()).rmdir(u"Games.dat"_s); };
 
-        enter(u"1"_s, u"100"_s, u"2"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s});
         for (int i = 0; i < 3; ++i)
             pressGo();
         const QString list = text(u"lblDrawn"_s);
@@ -304,7 +304,7 @@ private slots:
         const QString dataLog = rig->runtime.data + u"/Games.dat"_s;
         rig->runtime.folder = gone;
 
-        enter(u"1"_s, u"100"_s, u"1"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();
         const QByteArray first = (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8();
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(gone));
 
         rig->runtime.folder = moved;
-        enter(u"1"_s, u"100"_s, u"1"_s);
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();
         QFile beside(moved + u"/Games.dat"_s);

@@ -1,7 +1,7 @@
 #include "named_screen.h"
 #include "picture_check.h"
-#include "qt_runtime.h"
-#include "quillmere_window.h"
+#include "window/qt_runtime.h"
+#include "window/quillmere_window.h"
 
 #include <QGuiApplication>
 #include <QProcess>

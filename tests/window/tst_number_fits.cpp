@@ -1,4 +1,4 @@
-#include "shrink_to_fit_label.h"
+#include "window/shrink_to_fit_label.h"
 #include "window_rig.h"
 
 #include <QPushButton>
@@ -149,7 +149,9 @@ private slots:
             // the first ticket and its highest the last.
             const int ticket = shown == Shown::Drawn ? caption.toInt() : 1;
             const bool isLast = ticket == 32767;
-            rig.enter(QString::number(isLast ? ticket - 1 : ticket), QString::number(isLast ? ticket : ticket + 1), u"1"_s);
+            rig.enter({.first = QString::number(isLast ? ticket - 1 : ticket),
+                       .last = QString::number(isLast ? ticket : ticket + 1),
+                       .prizes = u"1"_s});
             rig.runtime.generator.script({isLast ? 0.99f : 0.0f});
             QTest::mouseClick(rig.control(u"cmdRun"_s), Qt::LeftButton);
             QCOMPARE(number->text(), QString::number(ticket));
