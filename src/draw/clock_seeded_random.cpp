@@ -13,6 +13,8 @@ struct SipState
 {
     std::uint64_t v0, v1, v2, v3;
 
+    // One SipRound, in the four lines SipHash is usually written in.
+    // clang-format off
     void round()
     {
         v0 += v1; v1 = std::rotl(v1, 13); v1 ^= v0; v0 = std::rotl(v0, 32);
@@ -20,6 +22,7 @@ struct SipState
         v0 += v3; v3 = std::rotl(v3, 21); v3 ^= v0;
         v2 += v1; v1 = std::rotl(v1, 17); v1 ^= v2; v2 = std::rotl(v2, 32);
     }
+    // clang-format on
 
     void compress(std::uint64_t m)
     {

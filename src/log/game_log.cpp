@@ -125,7 +125,7 @@ LogAppendResult appendGameLine(const QString &path, const QString &drawnList, co
     const FileHandle log(openLog(QFile::encodeName(path)));
     if (log.fd() < 0) // ENXIO: a FIFO without a reader, a socket, a device without its driver
         return {false, errno == ENXIO ? notARegularFile() : qt_error_string(errno)};
-    struct stat status{};
+    struct stat status = {};
     if (::fstat(log.fd(), &status) != 0)
         return {false, qt_error_string(errno)};
     if (!S_ISREG(status.st_mode))

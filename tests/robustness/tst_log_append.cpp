@@ -261,7 +261,7 @@ private slots:
         } else {
             QVERIFY(QFile::link(u"/dev/null"_s, logPath()));
         }
-        struct stat before{};
+        struct stat before = {};
         QVERIFY(::stat(path.constData(), &before) == 0);
 
         auto append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(!result.ok);
         QCOMPARE(result.error.toUpper(), u"NOT A REGULAR FILE"_s);
 
-        struct stat after{};
+        struct stat after = {};
         QVERIFY(::stat(path.constData(), &after) == 0);
         QCOMPARE(after.st_mode, before.st_mode);
         if (kind == u"fifo with reader") {

@@ -167,7 +167,7 @@ bool logOpens(const QString &path, const Fault &fault)
 // to root, or nothing when /sys is not sysfs.
 QString readOnlySysfsFile()
 {
-    struct statfs fs{};
+    struct statfs fs = {};
     if (::statfs("/sys", &fs) != 0 || fs.f_type != 0x62656572 /* SYSFS_MAGIC */)
         return {};
     for (const QString &candidate : {u"/sys/kernel/uevent_seqnum"_s, u"/sys/kernel/address_bits"_s}) {

@@ -35,12 +35,14 @@ QByteArray windowIcon()
         return IcoImage{makeIconArt(size), bits, asPng};
     };
     // Order matters: Windows and most readers pick the first good match.
+    // clang-format off
     return icoFile({
         art(16, 4), art(32, 4),
         art(16, 8), art(32, 8), art(48, 8),
         art(16, 32), art(32, 32), art(48, 32), art(64, 32),
         art(256, 32, true),
     });
+    // clang-format on
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
