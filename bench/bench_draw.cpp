@@ -39,8 +39,8 @@ void pickOneTicket(benchmark::State &state)
     const long long before = allocations.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(pickTicket(random, lastTicket, firstTicket));
-    state.counters["allocs/pick"] = benchmark::Counter(
-        double(allocations.load() - before) / double(state.iterations()));
+    state.counters["allocs/pick"] =
+        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
 }
 BENCHMARK(pickOneTicket)->Name("pickTicket/ClockSeededRandom")->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -89,11 +89,12 @@ BENCHMARK(lastDrawOfLargestGame)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(201)
-    ->ComputeStatistics("p90", [](const std::vector<double> &v) {
-        std::vector<double> sorted = v;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() * 9 / 10];
-    })
+    ->ComputeStatistics("p90",
+                        [](const std::vector<double> &v) {
+                            std::vector<double> sorted = v;
+                            std::sort(sorted.begin(), sorted.end());
+                            return sorted[sorted.size() * 9 / 10];
+                        })
     ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

@@ -26,10 +26,10 @@ class TimingApplication : public QApplication
 public:
     using QApplication::QApplication;
 
-    std::deque<double> postedAt;       // F2 presses posted, not yet handled
-    std::vector<double> handling;      // per press, us
-    std::vector<double> waited;        // per press, from post to handling, us
-    std::vector<double> repaints;      // per repaint, us
+    std::deque<double> postedAt;  // F2 presses posted, not yet handled
+    std::vector<double> handling; // per press, us
+    std::vector<double> waited;   // per press, from post to handling, us
+    std::vector<double> repaints; // per repaint, us
     int handled = 0;
     QWidget *window = nullptr;
 
@@ -103,7 +103,8 @@ int main(int argc, char **argv)
             queuedAtLast = queued;
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : rig.window.get();
         app.postedAt.push_back(nowMicroseconds());
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, QString(), true));
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, QString(), true));
         QCoreApplication::postEvent(target,
                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier, QString(), true));
         if (++posted == presses)

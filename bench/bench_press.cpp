@@ -132,8 +132,8 @@ int main(int argc, char **argv)
                 "press min..max/us");
     for (std::size_t i = 0; i < timedDraws.size(); ++i) {
         const Samples &s = samples[i];
-        std::printf("%-8d %18.1f %14.1f %14.1f %10.1f..%-10.1f\n", timedDraws[i], median(s.press),
-                    median(s.handler), median(s.repaint), *std::min_element(s.press.begin(), s.press.end()),
+        std::printf("%-8d %18.1f %14.1f %14.1f %10.1f..%-10.1f\n", timedDraws[i], median(s.press), median(s.handler),
+                    median(s.repaint), *std::min_element(s.press.begin(), s.press.end()),
                     *std::max_element(s.press.begin(), s.press.end()));
     }
     std::printf("\nthe repaint's paint events, medians/us: window surface (picture), lblCurrentNumber,\n"

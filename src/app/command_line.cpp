@@ -14,8 +14,9 @@ namespace {
 // The options QGuiApplication and QApplication read from the command line,
 // hidden from --help: they belong to Qt, not to the program.
 constexpr std::array qtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry",
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "style",           "stylesheet",         "display",       "geometry",
 };
 constexpr std::array qtFlags = {"reverse", "widgetcount"};
 
@@ -39,8 +40,7 @@ CommandLine readCommandLine(int argc, const char *const *argv)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): it also brings --help-all, an option the program
     // does not have.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     for (const char *name : qtOptionsWithValue)
@@ -52,9 +52,7 @@ CommandLine readCommandLine(int argc, const char *const *argv)
     // its usage line; the name it was started by is used instead.
     const QString programName = arguments.isEmpty() ? QStringLiteral("quillmere")
                                                     : QFileInfo(arguments.constFirst()).fileName();
-    const auto helpText = [&] {
-        return parser.helpText().replace(QStringLiteral("<executable_name>"), programName);
-    };
+    const auto helpText = [&] { return parser.helpText().replace(QStringLiteral("<executable_name>"), programName); };
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -62,15 +60,15 @@ CommandLine readCommandLine(int argc, const char *const *argv)
         result.errors = programName + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + helpText();
     } else if (!parser.positionalArguments().isEmpty()) {
         result.exitCode = 2;
-        result.errors = programName + QStringLiteral(": unexpected argument '") + parser.positionalArguments().constFirst()
-            + QStringLiteral("'\n\n") + helpText();
+        result.errors = programName + QStringLiteral(": unexpected argument '")
+            + parser.positionalArguments().constFirst() + QStringLiteral("'\n\n") + helpText();
     } else if (parser.isSet(help)) {
         result.exitCode = 0;
         result.output = helpText();
     } else if (parser.isSet(version)) {
         result.exitCode = 0;
-        result.output = QCoreApplication::applicationName() + QLatin1Char(' ')
-            + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        result.output = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+            + QLatin1Char('\n');
     }
     result.platform = parser.value(QStringLiteral("platform"));
     result.display = parser.value(QStringLiteral("display"));

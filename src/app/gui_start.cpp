@@ -15,16 +15,18 @@ namespace {
 // message, which aborts. While the application starts, messages are held
 // here: a fatal one ends the program with the one line instead, and the rest
 // are passed on once the application exists.
-struct HeldMessage {
+struct HeldMessage
+{
     QtMsgType type;
-    const char *file;  // the context's strings are static in Qt's own code
+    const char *file; // the context's strings are static in Qt's own code
     int line;
     const char *function;
     const char *category;
     QString text;
 };
 
-struct StartMessages {
+struct StartMessages
+{
     std::mutex mutex;
     QByteArray failureLine;
     std::vector<HeldMessage> held;
@@ -52,8 +54,7 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const Q
 
 } // namespace
 
-QString describeDisplayProblem(const QString &platform, const QString &x11Display,
-                               const QString &waylandDisplay)
+QString describeDisplayProblem(const QString &platform, const QString &x11Display, const QString &waylandDisplay)
 {
     // "xcb:option=value;wayland" names xcb first; only the first is reported.
     const QString plugin = platform.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0);
@@ -74,13 +75,12 @@ std::unique_ptr<QApplication> startGui(int &argc, char **argv, const CommandLine
 {
     const QString platform = commandLine.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM")
                                                             : commandLine.platform;
-    const QString x11Display = commandLine.display.isEmpty() ? qEnvironmentVariable("DISPLAY")
-                                                             : commandLine.display;
+    const QString x11Display = commandLine.display.isEmpty() ? qEnvironmentVariable("DISPLAY") : commandLine.display;
     StartMessages &messages = startMessages();
-    messages.failureLine = QStringLiteral("quillmere: %1\n")
-                               .arg(describeDisplayProblem(platform, x11Display,
-                                                           qEnvironmentVariable("WAYLAND_DISPLAY")))
-                               .toLocal8Bit();
+    messages.failureLine =
+        QStringLiteral("quillmere: %1\n")
+            .arg(describeDisplayProblem(platform, x11Display, qEnvironmentVariable("WAYLAND_DISPLAY")))
+            .toLocal8Bit();
 
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     auto app = std::make_unique<QApplication>(argc, argv);

@@ -18,7 +18,6 @@ std::unique_ptr<QApplication> startGui(int &argc, char **argv, const CommandLine
 // That line's text: which display could not be used, from the platform Qt was
 // asked for (-platform or QT_QPA_PLATFORM; empty for Qt's default), the X11
 // display (-display or DISPLAY) and WAYLAND_DISPLAY.
-QString describeDisplayProblem(const QString &platform, const QString &x11Display,
-                               const QString &waylandDisplay);
+QString describeDisplayProblem(const QString &platform, const QString &x11Display, const QString &waylandDisplay);
 
 } // namespace quillmere

@@ -37,8 +37,8 @@ struct SipState
 
 std::uint64_t sipHash24(ClockSeededRandom::Key key, std::uint64_t m0, std::uint64_t m1)
 {
-    SipState s{key.k0 ^ 0x736f6d6570736575ULL, key.k1 ^ 0x646f72616e646f6dULL,
-               key.k0 ^ 0x6c7967656e657261ULL, key.k1 ^ 0x7465646279746573ULL};
+    SipState s{key.k0 ^ 0x736f6d6570736575ULL, key.k1 ^ 0x646f72616e646f6dULL, key.k0 ^ 0x6c7967656e657261ULL,
+               key.k1 ^ 0x7465646279746573ULL};
     s.compress(m0);
     s.compress(m1);
     s.compress(std::uint64_t{16} << 56); // message length, no tail bytes
@@ -51,8 +51,7 @@ std::uint64_t sipHash24(ClockSeededRandom::Key key, std::uint64_t m0, std::uint6
 std::uint64_t ClockSeededRandom::timeOfDayNanoseconds()
 {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
 }
 
 ClockSeededRandom::Key ClockSeededRandom::keyFromSystemEntropy()

@@ -26,8 +26,7 @@ public:
     static std::uint64_t timeOfDayNanoseconds();
     static Key keyFromSystemEntropy();
 
-    explicit ClockSeededRandom(ClockReading clock = &timeOfDayNanoseconds,
-                               Key key = keyFromSystemEntropy());
+    explicit ClockSeededRandom(ClockReading clock = &timeOfDayNanoseconds, Key key = keyFromSystemEntropy());
 
     void reseed() override;
     float next() override;

@@ -21,10 +21,10 @@ struct EntryTexts
 struct PressOutcome
 {
     enum class Kind {
-        Nothing,  // the game is closed and no new one was asked for
-        Refused,  // an entry is wrong: show message, nothing drawn
-        Drew,     // ticket was drawn as prize number prize
-        Closed,   // all prizes are drawn: reset the window and log the game
+        Nothing, // the game is closed and no new one was asked for
+        Refused, // an entry is wrong: show message, nothing drawn
+        Drew,    // ticket was drawn as prize number prize
+        Closed,  // all prizes are drawn: reset the window and log the game
     };
 
     Kind kind = Kind::Nothing;

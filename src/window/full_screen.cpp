@@ -1,5 +1,4 @@
 #include "window/quillmere_window.h"
-
 #include "window/runtime.h"
 #include "window/twips.h"
 
@@ -85,9 +84,7 @@ QSize Quillmere::innerSizeCovering(QSize outer, QMargins frame) const
 {
     const qreal ratio = devicePixelRatioF();
     // The fewest device pixels a frame edge reported as this many logical ones can have.
-    const auto leastDevicePixels = [ratio](int logical) {
-        return std::max(0.0, std::ceil((logical - 0.5) * ratio));
-    };
+    const auto leastDevicePixels = [ratio](int logical) { return std::max(0.0, std::ceil((logical - 0.5) * ratio)); };
     const auto covering = [&](int outerLength, int frameBefore, int frameAfter) {
         const qreal device =
             std::round(outerLength * ratio) - leastDevicePixels(frameBefore) - leastDevicePixels(frameAfter);

@@ -68,7 +68,7 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
     case design::ControlKind::Label:
     case design::ControlKind::ShrinkToFitLabel: {
         auto *label = spec.kind == design::ControlKind::ShrinkToFitLabel ? new ShrinkToFitLabel(window)
-                                                                     : new DesignLabel(window);
+                                                                         : new DesignLabel(window);
         label->setText(spec.text.toString());
         label->setAlignment(spec.alignment | Qt::AlignTop);
         label->setFocusPolicy(Qt::NoFocus);

@@ -46,7 +46,7 @@ double contrast(double a, double b)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-}  // namespace
+} // namespace
 
 class TestAssets : public QObject
 {
@@ -70,8 +70,8 @@ private slots:
 
     void icoDirectory()
     {
-        QCOMPARE(u16(0), 0u);  // reserved
-        QCOMPARE(u16(2), 1u);  // 1 = icon, 2 = cursor
+        QCOMPARE(u16(0), 0u); // reserved
+        QCOMPARE(u16(2), 1u); // 1 = icon, 2 = cursor
         QCOMPARE(u16(4), quint32(kEntryCount));
 
         // Every image sits after the directory, inside the file, and no two
@@ -126,12 +126,12 @@ private slots:
         QFETCH(bool, png);
 
         const qsizetype e = 6 + 16 * index;
-        const quint32 sizeByte = size == 256 ? 0u : quint32(size);  // 0 means 256
+        const quint32 sizeByte = size == 256 ? 0u : quint32(size); // 0 means 256
         QCOMPARE(u8(e + 0), sizeByte);
         QCOMPARE(u8(e + 1), sizeByte);
         QCOMPARE(u8(e + 2), quint32(colourCount));
         QCOMPARE(u8(e + 3), 0u);
-        QCOMPARE(u16(e + 4), 1u);  // planes
+        QCOMPARE(u16(e + 4), 1u); // planes
         QCOMPARE(u16(e + 6), quint32(bits));
         const qsizetype length = qsizetype(u32(e + 8));
         const qsizetype offset = qsizetype(u32(e + 12));
@@ -143,16 +143,16 @@ private slots:
             const QImage decoded = QImage::fromData(image, "PNG");
             QCOMPARE(decoded.size(), QSize(size, size));
             QVERIFY(decoded.hasAlphaChannel());
-            QCOMPARE(qAlpha(decoded.pixel(0, 0)), 0);  // the ticket doesn't fill the square
+            QCOMPARE(qAlpha(decoded.pixel(0, 0)), 0); // the ticket doesn't fill the square
         } else {
             QVERIFY2(!image.startsWith(kPngSignature), "entry should hold a DIB, not a PNG");
-            const qsizetype h = offset;  // BITMAPINFOHEADER
+            const qsizetype h = offset; // BITMAPINFOHEADER
             QCOMPARE(u32(h + 0), 40u);
             QCOMPARE(u32(h + 4), quint32(size));
-            QCOMPARE(u32(h + 8), quint32(size * 2));  // XOR bitmap plus AND mask
+            QCOMPARE(u32(h + 8), quint32(size * 2)); // XOR bitmap plus AND mask
             QCOMPARE(u16(h + 12), 1u);
             QCOMPARE(u16(h + 14), quint32(bits));
-            QCOMPARE(u32(h + 16), 0u);  // BI_RGB
+            QCOMPARE(u32(h + 16), 0u); // BI_RGB
 
             const int paletteBytes = bits <= 8 ? 4 * (1 << bits) : 0;
             const int xorBytes = rowBytes(size, bits) * size;
@@ -172,9 +172,10 @@ private slots:
                     if (bits == 32) {
                         const quint32 alpha = u8(xorAt + (y * size + x) * 4 + 3);
                         if (alpha == 0 || alpha == 255)
-                            QVERIFY2(masked == (alpha == 0),
-                                     qPrintable(QStringLiteral("mask disagrees with alpha at %1,%2 (bottom-up)")
-                                                    .arg(x).arg(y)));
+                            QVERIFY2(
+                                masked == (alpha == 0),
+                                qPrintable(
+                                    QStringLiteral("mask disagrees with alpha at %1,%2 (bottom-up)").arg(x).arg(y)));
                     }
                 }
             }

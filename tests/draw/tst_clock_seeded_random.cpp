@@ -8,7 +8,10 @@
 using namespace quillmere;
 
 namespace {
-std::uint64_t frozenClock() { return 42; }
+std::uint64_t frozenClock()
+{
+    return 42;
+}
 } // namespace
 
 class ClockSeededRandomTest : public QObject

@@ -53,10 +53,10 @@ private slots:
         QTest::newRow("first below 16 bits") << u"-32769"_s << u"100"_s << u"10"_s << refusal::badFirst;
         QTest::newRow("last empty") << u"1"_s << u""_s << u"10"_s << refusal::badLast;
         QTest::newRow("last above 16 bits") << u"1"_s << u"32768"_s << u"10"_s << refusal::badLast;
-        QTest::newRow("spread 32767 would overflow the span") << u"0"_s << u"32767"_s << u"1"_s
-                                                            << refusal::rangeTooLarge;
-        QTest::newRow("spread 65535 would overflow the check") << u"-32768"_s << u"32767"_s << u"1"_s
-                                                             << refusal::rangeTooLarge;
+        QTest::newRow("spread 32767 would overflow the span")
+            << u"0"_s << u"32767"_s << u"1"_s << refusal::rangeTooLarge;
+        QTest::newRow("spread 65535 would overflow the check")
+            << u"-32768"_s << u"32767"_s << u"1"_s << refusal::rangeTooLarge;
     }
 
     void refusals()

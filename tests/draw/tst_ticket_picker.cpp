@@ -22,7 +22,8 @@ private slots:
         QTest::addColumn<qint16>("expected");
 
         QTest::newRow("r zero gives the lowest") << qint16(100) << qint16(1) << 0.0f << qint16(1);
-        QTest::newRow("largest r, span 1, stays on the ticket") << qint16(1) << qint16(1) << largestBelowOne << qint16(1);
+        QTest::newRow("largest r, span 1, stays on the ticket")
+            << qint16(1) << qint16(1) << largestBelowOne << qint16(1);
         QTest::newRow("largest r, span 32767, gives the highest")
             << qint16(32767) << qint16(1) << largestBelowOne << qint16(32767);
         QTest::newRow("largest r, span 32767 from -32768, gives the highest")
@@ -30,8 +31,8 @@ private slots:
         QTest::newRow("between -1 and 0 floors to -1, not 0") << qint16(5) << qint16(-5) << 0.4f << qint16(-1);
         QTest::newRow("exactly 0 from a negative range") << qint16(5) << qint16(-5) << float(5.0 / 11.0) << qint16(0);
         QTest::newRow("upper equals lower, small r") << qint16(-7) << qint16(-7) << 0.25f << qint16(-7);
-        QTest::newRow("upper equals lower, largest r") << qint16(32767) << qint16(32767) << largestBelowOne
-                                                        << qint16(32767);
+        QTest::newRow("upper equals lower, largest r")
+            << qint16(32767) << qint16(32767) << largestBelowOne << qint16(32767);
         QTest::newRow("half of 1 to 100") << qint16(100) << qint16(1) << 0.5f << qint16(51);
     }
 

@@ -26,8 +26,7 @@ std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
 {
     QProcess process;
     process.start(u"xdotool"_s, arguments);
-    if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (!quiet) {
             qWarning("xdotool %s failed: %s", qPrintable(arguments.join(u' ')),
                      process.readAllStandardError().constData());
@@ -50,8 +49,9 @@ std::optional<QRect> windowGeometry(const QString &window)
     if (!xwininfo.waitForFinished(patience) || xwininfo.exitCode() != 0)
         return std::nullopt;
     const QString out = QString::fromUtf8(xwininfo.readAllStandardOutput());
-    static const QRegularExpression value(u"^\\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s*(-?\\d+)$"_s,
-                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression value(
+        u"^\\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s*(-?\\d+)$"_s,
+        QRegularExpression::MultilineOption);
     QHash<QString, int> values;
     for (QRegularExpressionMatchIterator it = value.globalMatch(out); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -187,8 +187,8 @@ std::optional<QString> RunningProgram::findWindow(const QString &title) const
 {
     // xdotool matches names as case-insensitive patterns: compare them exactly.
     const std::optional<QString> found =
-        xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_process.processId()), u"--name"_s,
-                 u'^' + title + u'$'},
+        xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_process.processId()),
+                 u"--name"_s, u'^' + title + u'$'},
                 true);
     if (!found)
         return std::nullopt;

@@ -157,8 +157,7 @@ void EndToEndGame::typedEntriesDecideTheGame_data()
     QTest::newRow("2.5 prizes are 2") << us << u"1"_s << u"10"_s << u"2.5"_s << 2 << 1 << 10 << usTime << usDate;
     QTest::newRow("3.5 prizes are 4") << us << u"1"_s << u"10"_s << u"3.5"_s << 4 << 1 << 10 << usTime << usDate;
     QTest::newRow("German desktop: decimal comma, German time and date")
-        << u"de_DE.UTF-8"_s << u"1"_s << u"1.000"_s << u"2,5"_s << 2 << 1 << 1000 << u"HH:mm:ss"_s
-        << u"dd.MM.yyyy"_s;
+        << u"de_DE.UTF-8"_s << u"1"_s << u"1.000"_s << u"2,5"_s << 2 << 1 << 1000 << u"HH:mm:ss"_s << u"dd.MM.yyyy"_s;
 }
 
 void EndToEndGame::typedEntriesDecideTheGame()
@@ -350,8 +349,8 @@ void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
         QVERIFY(clearTheWay());
         QVERIFY(program.press(u"F2"_s));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(loggedGames(logged()).value_or(QList<LoggedGame>()).size(),
-                              answer == u"save as" ? 2 : 1, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(loggedGames(logged()).value_or(QList<LoggedGame>()).size(), answer == u"save as" ? 2 : 1,
+                              patience);
     const QByteArray log = logged();
     QCOMPARE(loggedGames(log)->last().tickets.size(), 2);
 

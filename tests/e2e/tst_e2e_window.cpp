@@ -102,8 +102,8 @@ void EndToEndWindow::fullScreenAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(showsPicture(program.grab(), QRect(600, 300, 1000, 700)), patience);
     const QImage full = program.grab();
     saveScreenshot(full, u"full-screen (%1).png"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
-    QVERIFY(allPixelsAre(full, QRect(picture.right() + 5, 300, screen.width() - picture.width() - 10, 700),
-                         backColour));
+    QVERIFY(
+        allPixelsAre(full, QRect(picture.right() + 5, 300, screen.width() - picture.width() - 10, 700), backColour));
     QVERIFY(allPixelsAre(full, QRect(600, picture.bottom() + 5, 1000, 30), backColour));
 
     // The switch leaves the focus on GO: Space draws prize 2. GO, anchored to

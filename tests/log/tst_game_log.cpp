@@ -175,9 +175,10 @@ private slots:
         clock.time = QTime(10, 16, 0);
         QVERIFY(appendGameLine(path, u"7, "_s, clock).ok);
 
-        QCOMPARE(fileBytes(path), QByteArray("earlier game\r\n"
-                                            "5, 3, 10:15:32 AM,7/9/2013\r\n"
-                                            "7, 10:16:00 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(path),
+                 QByteArray("earlier game\r\n"
+                            "5, 3, 10:15:32 AM,7/9/2013\r\n"
+                            "7, 10:16:00 AM,7/9/2013\r\n"));
     }
 
     void createsTheFileWhenMissing()

@@ -17,15 +17,15 @@ private slots:
     void runsWithoutDisplay_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("display");  // DISPLAY, unset when empty
+        QTest::addColumn<QString>("display"); // DISPLAY, unset when empty
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out");  // patterns matched against the whole stream
+        QTest::addColumn<QString>("out"); // patterns matched against the whole stream
         QTest::addColumn<QString>("err");
 
         const QString usage = QStringLiteral(
             R"(Usage: quillmere \[options\]\nRaffle program\n\nOptions:\n  -h, --help +\S.*\n  -v, --version +\S.*\n)");
-        const QString version = QStringLiteral("Quillmere ") + QRegularExpression::escape(QStringLiteral(QUILLMERE_VERSION))
-            + QStringLiteral("\n");
+        const QString version = QStringLiteral("Quillmere ")
+            + QRegularExpression::escape(QStringLiteral(QUILLMERE_VERSION)) + QStringLiteral("\n");
         const QString none;
 
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << none << 0 << usage << none;
@@ -39,22 +39,18 @@ private slots:
             << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}
             << none << 0 << version << none;
 
-        QTest::newRow("unknown long option")
-            << QStringList{QStringLiteral("--fullscreen")} << none << 2 << none
-            << QStringLiteral("quillmere: Unknown option 'fullscreen'.\n\n") + usage;
-        QTest::newRow("unknown short option")
-            << QStringList{QStringLiteral("-x")} << none << 2 << none
-            << QStringLiteral("quillmere: Unknown option 'x'.\n\n") + usage;
+        QTest::newRow("unknown long option") << QStringList{QStringLiteral("--fullscreen")} << none << 2 << none
+                                             << QStringLiteral("quillmere: Unknown option 'fullscreen'.\n\n") + usage;
+        QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << none << 2 << none
+                                              << QStringLiteral("quillmere: Unknown option 'x'.\n\n") + usage;
         // Qt adds this one with its standard help option; the program has no use for it.
-        QTest::newRow("--help-all")
-            << QStringList{QStringLiteral("--help-all")} << none << 2 << none
-            << QStringLiteral("quillmere: Unknown option 'help-all'.\n\n") + usage;
+        QTest::newRow("--help-all") << QStringList{QStringLiteral("--help-all")} << none << 2 << none
+                                    << QStringLiteral("quillmere: Unknown option 'help-all'.\n\n") + usage;
         QTest::newRow("unknown option after Qt's -style")
-            << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--prizes=3")} << none << 2
-            << none << QStringLiteral("quillmere: Unknown option 'prizes'.\n\n") + usage;
-        QTest::newRow("argument")
-            << QStringList{QStringLiteral("Games.dat")} << none << 2 << none
-            << QStringLiteral("quillmere: unexpected argument 'Games.dat'\n\n") + usage;
+            << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--prizes=3")} << none
+            << 2 << none << QStringLiteral("quillmere: Unknown option 'prizes'.\n\n") + usage;
+        QTest::newRow("argument") << QStringList{QStringLiteral("Games.dat")} << none << 2 << none
+                                  << QStringLiteral("quillmere: unexpected argument 'Games.dat'\n\n") + usage;
         QTest::newRow("Qt's -platform without its value")
             << QStringList{QStringLiteral("-platform")} << none << 2 << none
             << QStringLiteral("quillmere: Missing value after '-platform'.\n\n") + usage;
@@ -62,9 +58,8 @@ private slots:
         QTest::newRow("no display")
             << QStringList{} << none << 1 << none
             << QStringLiteral("quillmere: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
-        QTest::newRow("display without a server")
-            << QStringList{} << QStringLiteral(":199") << 1 << none
-            << QStringLiteral("quillmere: cannot open the display :199\n");
+        QTest::newRow("display without a server") << QStringList{} << QStringLiteral(":199") << 1 << none
+                                                  << QStringLiteral("quillmere: cannot open the display :199\n");
         QTest::newRow("Qt's -display without a server")
             << QStringList{QStringLiteral("-display"), QStringLiteral(":198")} << none << 1 << none
             << QStringLiteral("quillmere: cannot open the display :198\n");
@@ -112,12 +107,11 @@ private slots:
                                            << QStringLiteral("cannot open the display :0");
         QTest::newRow("default, Wayland only") << QString() << QString() << QStringLiteral("wayland-1")
                                                << QStringLiteral("cannot open the Wayland display wayland-1");
-        QTest::newRow("xcb with plugin options") << QStringLiteral("xcb:nograb") << QStringLiteral(":3")
-                                                 << QString() << QStringLiteral("cannot open the display :3");
+        QTest::newRow("xcb with plugin options") << QStringLiteral("xcb:nograb") << QStringLiteral(":3") << QString()
+                                                 << QStringLiteral("cannot open the display :3");
         QTest::newRow("xcb, Wayland only") << QStringLiteral("xcb") << QString() << QStringLiteral("wayland-1")
                                            << QStringLiteral("no display: DISPLAY is not set");
-        QTest::newRow("Wayland first in a list") << QStringLiteral("wayland;xcb") << QStringLiteral(":0")
-                                                 << QString()
+        QTest::newRow("Wayland first in a list") << QStringLiteral("wayland;xcb") << QStringLiteral(":0") << QString()
                                                  << QStringLiteral("cannot open the Wayland display wayland-0");
         QTest::newRow("a platform without displays") << QStringLiteral("vnc:size=800x600") << QString() << QString()
                                                      << QStringLiteral("cannot start the display platform \"vnc\"");

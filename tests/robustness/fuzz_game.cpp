@@ -53,15 +53,17 @@ void require(bool holds, const char *rule, long a = 0, long b = 0)
 class Input
 {
 public:
-    Input(const std::uint8_t *data, std::size_t size) : m_data(data), m_front(0), m_back(size) {}
+    Input(const std::uint8_t *data, std::size_t size)
+        : m_data(data)
+        , m_front(0)
+        , m_back(size)
+    {
+    }
 
     std::size_t remaining() const { return m_back - m_front; }
     bool empty() const { return remaining() == 0; }
 
-    std::uint8_t byte()
-    {
-        return empty() ? 0 : m_data[m_front++];
-    }
+    std::uint8_t byte() { return empty() ? 0 : m_data[m_front++]; }
 
     // A u16 length and that many bytes, fewer if the input runs out.
     std::pair<const std::uint8_t *, std::size_t> bytes()
@@ -93,7 +95,10 @@ private:
 class InputRandom final : public UnitRandom
 {
 public:
-    explicit InputRandom(Input &input) : m_input(input) {}
+    explicit InputRandom(Input &input)
+        : m_input(input)
+    {
+    }
 
     void reseed() override {}
     float next() override
@@ -141,14 +146,14 @@ const QLocale &localeNumber(std::uint8_t index)
     static const std::vector<QLocale> locales{
         QLocale::c(),
         QLocale(QLocale::English, QLocale::UnitedStates),
-        QLocale(QLocale::German, QLocale::Germany),                 // 1.000,5
-        QLocale(QLocale::French, QLocale::France),                  // 1 000,5 with a narrow no-break space
-        QLocale(QLocale::German, QLocale::Switzerland),             // 1’000.5
-        QLocale(QLocale::Arabic, QLocale::Egypt),                   // Arabic-Indic digits
-        QLocale(QLocale::Persian, QLocale::Iran),                   // Extended Arabic-Indic digits
-        QLocale(QLocale::Hindi, QLocale::India),                    // 1,00,000
+        QLocale(QLocale::German, QLocale::Germany),     // 1.000,5
+        QLocale(QLocale::French, QLocale::France),      // 1 000,5 with a narrow no-break space
+        QLocale(QLocale::German, QLocale::Switzerland), // 1’000.5
+        QLocale(QLocale::Arabic, QLocale::Egypt),       // Arabic-Indic digits
+        QLocale(QLocale::Persian, QLocale::Iran),       // Extended Arabic-Indic digits
+        QLocale(QLocale::Hindi, QLocale::India),        // 1,00,000
         QLocale(QLocale::Chinese, QLocale::China),
-        QLocale(QLocale::Marathi, QLocale::India),                  // Devanagari digits
+        QLocale(QLocale::Marathi, QLocale::India), // Devanagari digits
     };
     return locales[index % locales.size()];
 }
@@ -167,7 +172,12 @@ struct Model
 class Harness
 {
 public:
-    explicit Harness(Input &input) : m_input(input), m_random(input), m_game(m_random) {}
+    explicit Harness(Input &input)
+        : m_input(input)
+        , m_random(input)
+        , m_game(m_random)
+    {
+    }
 
     void run()
     {
@@ -196,8 +206,8 @@ public:
                 m_game.markClosed();
                 m_awaitingLog = false;
                 require(m_game.gameClosed(), "markClosed did not close");
-                require(m_game.nextDraw() == (m_model.running ? m_model.drawCount + 1 : 1),
-                        "markClosed moved nextDraw", m_game.nextDraw());
+                require(m_game.nextDraw() == (m_model.running ? m_model.drawCount + 1 : 1), "markClosed moved nextDraw",
+                        m_game.nextDraw());
                 break;
             case 3: {
                 const int presses = (int(m_input.byte()) + 1) * 16;
@@ -274,21 +284,19 @@ private:
             m_model.last = *last;
             m_model.drawn.assign(std::size_t(int(*last) - int(*first) + 1), false);
         } else {
-            require(*first == m_model.first && *last == m_model.last, "drew after the range changed mid-game",
-                    *first, *last);
+            require(*first == m_model.first && *last == m_model.last, "drew after the range changed mid-game", *first,
+                    *last);
         }
 
         const qint16 ticket = outcome.ticket;
-        require(ticket >= m_model.first && ticket <= m_model.last, "ticket outside first..last", ticket,
-                m_model.first);
+        require(ticket >= m_model.first && ticket <= m_model.last, "ticket outside first..last", ticket, m_model.first);
         const auto index = std::size_t(int(ticket) - int(m_model.first));
         require(!m_model.drawn[index], "ticket drawn twice in one game", ticket);
         m_model.drawn[index] = true;
         ++m_model.drawCount;
         m_model.prizes = *prizes;
         require(m_game.isDrawn(ticket), "the game forgot a drawn ticket", ticket);
-        require(m_game.nextDraw() == outcome.prize + 1, "nextDraw is not prize + 1", m_game.nextDraw(),
-                outcome.prize);
+        require(m_game.nextDraw() == outcome.prize + 1, "nextDraw is not prize + 1", m_game.nextDraw(), outcome.prize);
     }
 
     Input &m_input;

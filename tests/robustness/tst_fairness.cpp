@@ -101,7 +101,10 @@ QByteArray verdict(double statistic, double critical)
         + QByteArray::number(critical, 'f', 2);
 }
 
-std::uint64_t frozenClock() { return 1'234'567'890; }
+std::uint64_t frozenClock()
+{
+    return 1'234'567'890;
+}
 
 } // namespace
 
@@ -116,7 +119,8 @@ private slots:
     // inversion against closed forms and the approximation.
     void criticalValues()
     {
-        QCOMPARE(qRound(chiSquareCritical(1, failureRate) * 1000), qRound(4.891638475699412 * 4.891638475699412 * 1000));
+        QCOMPARE(qRound(chiSquareCritical(1, failureRate) * 1000),
+                 qRound(4.891638475699412 * 4.891638475699412 * 1000));
         QCOMPARE(qRound(chiSquareCritical(2, failureRate) * 1000), qRound(-2 * std::log(failureRate) * 1000));
         for (int df : {99, 32766})
             QVERIFY(std::fabs(chiSquareCritical(df, failureRate) / wilsonHilferty(df) - 1) < 0.005);
@@ -165,9 +169,8 @@ private slots:
     {
         QFETCH(bool, frozen);
 
-        ClockSeededRandom random = frozen
-            ? ClockSeededRandom(&frozenClock, ClockSeededRandom::keyFromSystemEntropy())
-            : ClockSeededRandom();
+        ClockSeededRandom random = frozen ? ClockSeededRandom(&frozenClock, ClockSeededRandom::keyFromSystemEntropy())
+                                          : ClockSeededRandom();
         constexpr int pairs = 1'000'000;
         std::vector<qint64> counts(100);
         for (int i = 0; i < pairs; ++i) {

@@ -222,8 +222,8 @@ private slots:
         QTest::newRow("cut in the middle of a line")
             << earlierGame + "31, 5, 17, 9:1" << earlierGame + "31, 5, 17, 9:1\r\n" + line;
         QTest::newRow("cut between CR and LF") << earlierGame.chopped(1) << earlierGame + line;
-        QTest::newRow("a log with LF line breaks") << QByteArray("12, 7, 9:00:00 AM,7/8/2013\n")
-                                                   << "12, 7, 9:00:00 AM,7/8/2013\n" + line;
+        QTest::newRow("a log with LF line breaks")
+            << QByteArray("12, 7, 9:00:00 AM,7/8/2013\n") << "12, 7, 9:00:00 AM,7/8/2013\n" + line;
         QTest::newRow("a whole last line") << earlierGame << earlierGame + line;
         QTest::newRow("an empty log") << QByteArray() << line;
     }

@@ -289,8 +289,8 @@ QByteArray snapshot(const QString &path)
     if (info.isDir()) {
         QByteArray listing = "folder {";
         const QDir dir(path);
-        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                 QDir::Name))
+        for (const QString &name :
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
             listing += path8(name) + ": " + snapshot(dir.filePath(name)) + "; ";
         return listing + "}";
     }

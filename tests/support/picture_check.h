@@ -19,7 +19,7 @@ inline int comparePictureWithSurface(QWidget &window, int step)
     // At a fractional scale a control's edge can fall inside a device pixel.
     const auto nearControl = [&window](QPointF logical) {
         return window.childAt(logical.toPoint()) || window.childAt((logical + QPointF(1, 1)).toPoint())
-               || window.childAt((logical - QPointF(1, 1)).toPoint());
+            || window.childAt((logical - QPointF(1, 1)).toPoint());
     };
     int compared = 0;
     for (int y = 0; y < shown.height(); y += step) {

@@ -87,7 +87,8 @@ private slots:
             << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft) << 2;
         QTest::newRow("list label, one line and a bit")
             << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 2;
-        QTest::newRow("exactly three lines high") << QSize(491, 54) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
+        QTest::newRow("exactly three lines high")
+            << QSize(491, 54) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
         QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight) << 11;
         QTest::newRow("one long word") << QSize(200, 51) << list << QString(5000, u'8') << int(Qt::AlignLeft) << 1;
         QTest::newRow("long words between blanks")

@@ -81,12 +81,14 @@ class FullScreen : public QObject
         for (const Anchored &a : anchoredControls) {
             const QString name = QString::fromUtf16(a.name);
             const QWidget *widget = window.findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
-            const int left = a.horizontal == Anchored::FromLeft    ? pixels(a.left)
-                             : a.horizontal == Anchored::FromRight ? pixels(x - a.left)
-                                                                   : pixels(x / 2 - a.left);
+            const int left = a.horizontal == Anchored::FromLeft ? pixels(a.left)
+                : a.horizontal == Anchored::FromRight           ? pixels(x - a.left)
+                                                                : pixels(x / 2 - a.left);
             const int top = a.fromBottom ? pixels(y - a.top) : pixels(a.top);
-            QVERIFY2(widget->pos() == QPoint(left, top),
-                     qPrintable(u"%1 at %2,%3, expected %4,%5"_s.arg(name).arg(widget->x()).arg(widget->y()).arg(left).arg(top)));
+            QVERIFY2(
+                widget->pos() == QPoint(left, top),
+                qPrintable(
+                    u"%1 at %2,%3, expected %4,%5"_s.arg(name).arg(widget->x()).arg(widget->y()).arg(left).arg(top)));
         }
     }
 
@@ -165,7 +167,7 @@ private slots:
         QVERIFY(!rig->control(u"txtPrizes"_s)->isVisible());
 
         switchScreen();
-        verifyAnchored(); // hidden controls included
+        verifyAnchored();                                    // hidden controls included
         QCOMPARE(rig->window->game().nextDraw(), qint16(2)); // the game goes on untouched
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // focus is on GO: closes the game

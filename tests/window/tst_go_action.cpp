@@ -106,12 +106,12 @@ private slots:
         QTest::newRow("backwards") << u"100"_s << u"1"_s << u"10"_s << u"TICKETS ARE BACKWARDS"_s;
         QTest::newRow("first equals last") << u"7"_s << u"7"_s << u"1"_s << u"TO MANY PRIZES"_s;
         QTest::newRow("100 of 100") << u"1"_s << u"100"_s << u"100"_s << u"TO MANY PRIZES"_s;
-        QTest::newRow("prizes not a number") << u"1"_s << u"100"_s << u"lots"_s
-                                             << u"PRIZES MUST BE A NUMBER FROM -32768 TO 32767"_s;
+        QTest::newRow("prizes not a number")
+            << u"1"_s << u"100"_s << u"lots"_s << u"PRIZES MUST BE A NUMBER FROM -32768 TO 32767"_s;
         QTest::newRow("first empty") << QString() << u"100"_s << u"10"_s
                                      << u"FIRST TICKET MUST BE A NUMBER FROM -32768 TO 32767"_s;
-        QTest::newRow("last out of range") << u"1"_s << u"99999"_s << u"10"_s
-                                           << u"LAST TICKET MUST BE A NUMBER FROM -32768 TO 32767"_s;
+        QTest::newRow("last out of range")
+            << u"1"_s << u"99999"_s << u"10"_s << u"LAST TICKET MUST BE A NUMBER FROM -32768 TO 32767"_s;
         QTest::newRow("range too large") << u"-20000"_s << u"20000"_s << u"10"_s
                                          << u"TOO MANY TICKETS: LAST TICKET MINUS FIRST TICKET MUST BE AT MOST 32766"_s;
     }
@@ -236,13 +236,13 @@ private slots:
         QTest::newRow("retry once the way is clear") << QList{C::Retry} << QStringList() << true << u"Games.dat"_s << 1;
         QTest::newRow("retry into the same fault, then cancel")
             << QList{C::Retry, C::Retry} << QStringList() << false << QString() << 3;
-        QTest::newRow("save as another file") << QList{C::SaveAs} << QStringList{u"elsewhere.dat"_s} << false
-                                              << u"elsewhere.dat"_s << 1;
+        QTest::newRow("save as another file")
+            << QList{C::SaveAs} << QStringList{u"elsewhere.dat"_s} << false << u"elsewhere.dat"_s << 1;
         QTest::newRow("save as a file that cannot be written, then retry it, then another")
             << QList{C::SaveAs, C::Retry, C::SaveAs} << QStringList{u"missing/log.dat"_s, u"kept.dat"_s} << false
             << u"kept.dat"_s << 3;
-        QTest::newRow("save as, dialog cancelled, then cancel") << QList{C::SaveAs} << QStringList{QString()} << false
-                                                                << QString() << 2;
+        QTest::newRow("save as, dialog cancelled, then cancel")
+            << QList{C::SaveAs} << QStringList{QString()} << false << QString() << 2;
         QTest::newRow("cancel") << QList<C>() << QStringList() << false << QString() << 1;
     }
 

@@ -61,8 +61,7 @@ private slots:
         scaled.setProcessChannelMode(QProcess::MergedChannels);
         scaled.start(QCoreApplication::applicationFilePath(), {u"scaledFullScreen"_s});
         QVERIFY(scaled.waitForFinished(120000));
-        QVERIFY2(scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0,
-                 scaled.readAll().constData());
+        QVERIFY2(scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0, scaled.readAll().constData());
     }
 
     // On each screen: full screen covers exactly the screen's device pixels, the

@@ -37,12 +37,16 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("focus");
 
-        const std::pair<const char *, Qt::KeyboardModifiers> modifiers[] = {
-            {"", Qt::NoModifier}, {"Shift+", Qt::ShiftModifier}, {"Ctrl+", Qt::ControlModifier}, {"Alt+", Qt::AltModifier}};
+        const std::pair<const char *, Qt::KeyboardModifiers> modifiers[] = {{"", Qt::NoModifier},
+                                                                            {"Shift+", Qt::ShiftModifier},
+                                                                            {"Ctrl+", Qt::ControlModifier},
+                                                                            {"Alt+", Qt::AltModifier}};
         for (const char *focus : {"cmdExit", "txtFirst", "txtLast", "txtPrizes", "cmdRun", "CmdFullScreen"}) {
             for (const auto &[prefix, modifier] : modifiers) {
-                QTest::addRow("%sF2 in %s", prefix, focus) << int(Qt::Key_F2) << int(modifier) << QString::fromUtf8(focus);
-                QTest::addRow("%sF3 in %s", prefix, focus) << int(Qt::Key_F3) << int(modifier) << QString::fromUtf8(focus);
+                QTest::addRow("%sF2 in %s", prefix, focus)
+                    << int(Qt::Key_F2) << int(modifier) << QString::fromUtf8(focus);
+                QTest::addRow("%sF3 in %s", prefix, focus)
+                    << int(Qt::Key_F3) << int(modifier) << QString::fromUtf8(focus);
             }
         }
     }

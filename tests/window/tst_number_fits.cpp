@@ -36,8 +36,8 @@ Ink inkOfBigNumber(QWidget &window, QLabel &number)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const QRgb a = shown.pixel(x, y), b = bare.pixel(x, y);
-            const int change = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                         std::abs(qBlue(a) - qBlue(b))});
+            const int change =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             ink[std::size_t(y * w + x)] = change >= 64;
         }
     }
@@ -168,8 +168,13 @@ private slots:
         QVERIFY2(ink.bounds.left() > label.left() && ink.bounds.right() < label.right()
                      && ink.bounds.top() > label.top() && ink.bounds.bottom() < label.bottom(),
                  qPrintable(u"ink %1,%2 to %3,%4 in the label %5,%6 to %7,%8"_s.arg(ink.bounds.left())
-                                .arg(ink.bounds.top()).arg(ink.bounds.right()).arg(ink.bounds.bottom())
-                                .arg(label.left()).arg(label.top()).arg(label.right()).arg(label.bottom())));
+                                .arg(ink.bounds.top())
+                                .arg(ink.bounds.right())
+                                .arg(ink.bounds.bottom())
+                                .arg(label.left())
+                                .arg(label.top())
+                                .arg(label.right())
+                                .arg(label.bottom())));
         QCOMPARE(ink.pieces, pieces);
         // Centred on the label, and no smaller than it has to be.
         QVERIFY(std::abs(ink.bounds.center().x() - label.center().x()) <= 3);

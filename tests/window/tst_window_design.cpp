@@ -57,30 +57,30 @@ private slots:
         const QColor buttonText = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
         const QColor greyText = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
         // Twips over 15: Left, Top, Width, Height.
-        QTest::newRow("CmdFullScreen") << button << u"Full"_s << QRect(0, 0, 57, 15) << QString() << QString()
-                                       << 8.25 << false << false << unchecked;
-        QTest::newRow("cmdRun") << button << u"GO"_s << QRect(441, 357, 38, 20) << u"B"_s << QString() << 8.25
-                                << false << false << unchecked;
+        QTest::newRow("CmdFullScreen") << button << u"Full"_s << QRect(0, 0, 57, 15) << QString() << QString() << 8.25
+                                       << false << false << unchecked;
+        QTest::newRow("cmdRun") << button << u"GO"_s << QRect(441, 357, 38, 20) << u"B"_s << QString() << 8.25 << false
+                                << false << unchecked;
         QTest::newRow("txtPrizes") << textBox << u"10"_s << QRect(458, 7, 43, 19) << u"H"_s << QString() << 8.25
                                    << false << false << unchecked;
         QTest::newRow("txtLast") << textBox << u"100"_s << QRect(458, 66, 43, 19) << u"H"_s << QString() << 8.25
                                  << false << false << unchecked;
-        QTest::newRow("txtFirst") << textBox << u"1"_s << QRect(458, 36, 43, 19) << u"H"_s << QString() << 8.25
-                                  << false << false << unchecked;
+        QTest::newRow("txtFirst") << textBox << u"1"_s << QRect(458, 36, 43, 19) << u"H"_s << QString() << 8.25 << false
+                                  << false << unchecked;
         QTest::newRow("cmdExit") << button << u"E&xit"_s << QRect(483, 357, 38, 20) << u"B"_s << QString() << 8.25
                                  << false << false << unchecked;
-        QTest::newRow("lblMavo") << label << u"quillmere.example"_s << QRect(189, 357, 162, 22) << u"V"_s
-                                 << u"Arial"_s << 12.0 << true << true << QColor(Qt::black);
-        QTest::newRow("Label1") << label << u"(F2)"_s << QRect(420, 357, 22, 15) << u"B"_s << QString() << 8.25
-                                << false << false << greyText;
+        QTest::newRow("lblMavo") << label << u"quillmere.example"_s << QRect(189, 357, 162, 22) << u"V"_s << u"Arial"_s
+                                 << 12.0 << true << true << QColor(Qt::black);
+        QTest::newRow("Label1") << label << u"(F2)"_s << QRect(420, 357, 22, 15) << u"B"_s << QString() << 8.25 << false
+                                << false << greyText;
         QTest::newRow("lblDrawn") << label << QString() << QRect(20, 301, 491, 51) << u"V"_s << u"Arial"_s << 12.0
                                   << true << false << buttonText;
-        QTest::newRow("lblCurrentNumber") << label << u"Quillmere"_s << QRect(49, 0, 422, 243) << u"C"_s
-                                          << u"Porky's"_s << 72.0 << true << true << QColor(0x80, 0, 0x80);
+        QTest::newRow("lblCurrentNumber") << label << u"Quillmere"_s << QRect(49, 0, 422, 243) << u"C"_s << u"Porky's"_s
+                                          << 72.0 << true << true << QColor(0x80, 0, 0x80);
         QTest::newRow("Label3") << label << u"Prizes"_s << QRect(392, 5, 61, 19) << u"H"_s << u"Arial"_s << 8.25
                                 << false << false << buttonText;
-        QTest::newRow("lblLast") << label << u"Last Ticket"_s << QRect(392, 67, 61, 19) << u"H"_s << u"Arial"_s
-                                 << 8.25 << false << false << buttonText;
+        QTest::newRow("lblLast") << label << u"Last Ticket"_s << QRect(392, 67, 61, 19) << u"H"_s << u"Arial"_s << 8.25
+                                 << false << false << buttonText;
         QTest::newRow("lblFirst") << label << u"First Ticket"_s << QRect(392, 38, 61, 19) << u"H"_s << u"Arial"_s
                                   << 8.25 << false << false << buttonText;
     }
@@ -163,8 +163,8 @@ private slots:
     void focusCycle()
     {
         QFETCH(bool, backwards);
-        QStringList order{u"cmdExit"_s, u"txtFirst"_s, u"txtLast"_s, u"txtPrizes"_s, u"cmdRun"_s,
-                          u"CmdFullScreen"_s, u"cmdExit"_s};
+        QStringList order{u"cmdExit"_s, u"txtFirst"_s,      u"txtLast"_s, u"txtPrizes"_s,
+                          u"cmdRun"_s,  u"CmdFullScreen"_s, u"cmdExit"_s};
         if (backwards)
             std::reverse(order.begin(), order.end());
 
@@ -201,10 +201,7 @@ private slots:
         QCOMPARE(rig->window->isVisible(), !exits);
     }
 
-    void pictureShowsAtNaturalSize()
-    {
-        QVERIFY(testing::comparePictureWithSurface(*rig->window, 7) > 1000);
-    }
+    void pictureShowsAtNaturalSize() { QVERIFY(testing::comparePictureWithSurface(*rig->window, 7) > 1000); }
 };
 
 QTEST_MAIN(WindowDesign)

@@ -27,7 +27,10 @@ using std::numbers::pi;
 class RepeatableRandom
 {
 public:
-    explicit RepeatableRandom(std::uint32_t seed) : m_gen(seed) {}
+    explicit RepeatableRandom(std::uint32_t seed)
+        : m_gen(seed)
+    {
+    }
     // In [0, 1).
     double unit() { return static_cast<double>(static_cast<std::uint32_t>(m_gen())) / 4294967296.0; }
     double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
@@ -94,8 +97,7 @@ void paintBase(QPainter &p)
     p.fillRect(QRectF(0, 0, stageWidth, stageHeight), spot);
 
     // A second, smaller glow behind the number in the default window.
-    QRadialGradient corner(QPointF(windowArea.center().x(), windowArea.height() * 0.42),
-                           windowArea.width() * 0.55);
+    QRadialGradient corner(QPointF(windowArea.center().x(), windowArea.height() * 0.42), windowArea.width() * 0.55);
     corner.setColorAt(0.0, QColor(255, 255, 248, 200));
     corner.setColorAt(0.6, QColor(255, 252, 238, 90));
     corner.setColorAt(1.0, QColor(255, 250, 235, 0));
@@ -142,9 +144,7 @@ void paintBunting(QPainter &p, RepeatableRandom &rng)
     int colour = 0;
     for (int s = 0; s < swags; ++s) {
         const double x0 = s * span;
-        auto at = [&](double t) {
-            return QPointF(x0 + t * span, 6 + sag * 4 * t * (1 - t));
-        };
+        auto at = [&](double t) { return QPointF(x0 + t * span, 6 + sag * 4 * t * (1 - t)); };
 
         QPainterPath cord;
         cord.moveTo(at(0));
@@ -184,8 +184,8 @@ void paintBunting(QPainter &p, RepeatableRandom &rng)
 // Curling paper streamers down the side edges and across the floor.
 void paintStreamers(QPainter &p, RepeatableRandom &rng)
 {
-    auto streamer = [&](QPointF start, QPointF dir, double length, double amp,
-                        double wavelength, double width, QColor c) {
+    auto streamer = [&](QPointF start, QPointF dir, double length, double amp, double wavelength, double width,
+                        QColor c) {
         dir /= std::hypot(dir.x(), dir.y());
         const QPointF normal(-dir.y(), dir.x());
         const double phase = rng.range(0, 2 * pi);
@@ -201,13 +201,11 @@ void paintStreamers(QPainter &p, RepeatableRandom &rng)
                 path.lineTo(pt);
         }
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withAlpha(c.darker(120), 120), width + 2, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(QPen(withAlpha(c.darker(120), 120), width + 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(path);
         p.setPen(QPen(withAlpha(c, 220), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(path);
-        p.setPen(QPen(withAlpha(c.lighter(135), 160), width * 0.3, Qt::SolidLine,
-                      Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(withAlpha(c.lighter(135), 160), width * 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(path.translated(-width * 0.18, -width * 0.18));
     };
 
@@ -264,8 +262,7 @@ void paintStar(QPainter &p, QPointF c, double r, double angle)
     fill.setColorAt(0.0, QColor(0xFF, 0xF1, 0xA8));
     fill.setColorAt(1.0, QColor(0xF0, 0xB0, 0x20));
     p.setBrush(fill);
-    p.setPen(QPen(QColor(0xC0, 0x86, 0x10), std::max(1.0, r * 0.07), Qt::SolidLine,
-                  Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(0xC0, 0x86, 0x10), std::max(1.0, r * 0.07), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(s);
 }
 

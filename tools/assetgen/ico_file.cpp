@@ -12,12 +12,10 @@ namespace {
 QList<QRgb> vgaPalette()
 {
     return {
-        qRgb(0x00, 0x00, 0x00), qRgb(0x80, 0x00, 0x00), qRgb(0x00, 0x80, 0x00),
-        qRgb(0x80, 0x80, 0x00), qRgb(0x00, 0x00, 0x80), qRgb(0x80, 0x00, 0x80),
-        qRgb(0x00, 0x80, 0x80), qRgb(0xC0, 0xC0, 0xC0), qRgb(0x80, 0x80, 0x80),
-        qRgb(0xFF, 0x00, 0x00), qRgb(0x00, 0xFF, 0x00), qRgb(0xFF, 0xFF, 0x00),
-        qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF), qRgb(0x00, 0xFF, 0xFF),
-        qRgb(0xFF, 0xFF, 0xFF),
+        qRgb(0x00, 0x00, 0x00), qRgb(0x80, 0x00, 0x00), qRgb(0x00, 0x80, 0x00), qRgb(0x80, 0x80, 0x00),
+        qRgb(0x00, 0x00, 0x80), qRgb(0x80, 0x00, 0x80), qRgb(0x00, 0x80, 0x80), qRgb(0xC0, 0xC0, 0xC0),
+        qRgb(0x80, 0x80, 0x80), qRgb(0xFF, 0x00, 0x00), qRgb(0x00, 0xFF, 0x00), qRgb(0xFF, 0xFF, 0x00),
+        qRgb(0x00, 0x00, 0xFF), qRgb(0xFF, 0x00, 0xFF), qRgb(0x00, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF),
     };
 }
 
@@ -132,11 +130,9 @@ QByteArray dibPalettised(const QImage &art, int bits)
         const QRgb *src = reinterpret_cast<const QRgb *>(art.constScanLine(y));
         QRgb *dst = reinterpret_cast<QRgb *>(opaque.scanLine(y));
         for (int x = 0; x < w; ++x)
-            dst[x] = isTransparent(src[x]) ? qRgb(0, 0, 0)
-                                           : qRgb(qRed(src[x]), qGreen(src[x]), qBlue(src[x]));
+            dst[x] = isTransparent(src[x]) ? qRgb(0, 0, 0) : qRgb(qRed(src[x]), qGreen(src[x]), qBlue(src[x]));
     }
-    const QImage indexed = opaque.convertToFormat(
-        QImage::Format_Indexed8, pal, Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, pal, Qt::ThresholdDither | Qt::AvoidDither);
 
     const int rowBytes = stride(w, bits);
     QByteArray pixels(rowBytes * h, '\0');
@@ -193,8 +189,8 @@ QByteArray icoFile(const std::vector<IcoImage> &images)
         out.append(char(image.art.width() >= 256 ? 0 : image.art.width()));
         out.append(char(image.art.height() >= 256 ? 0 : image.art.height()));
         out.append(char(image.bits == 4 ? 16 : 0)); // colour count
-        out.append('\0');                          // reserved
-        put16(out, 1);                             // planes
+        out.append('\0');                           // reserved
+        put16(out, 1);                              // planes
         put16(out, quint16(image.bits));
         put32(out, quint32(encoded[i].size()));
         put32(out, offset);

@@ -60,8 +60,7 @@ QImage makeIconArt(int size)
     gold.setColorAt(1.0, QColor(0xF5, 0xB8, 0x00));
     p.setBrush(small ? QBrush(QColor(0xFF, 0xD7, 0x00)) : QBrush(gold));
     p.setPen(small ? Qt::NoPen
-                   : QPen(QColor(0xB0, 0x70, 0x00), detailed ? 5 : 8, Qt::SolidLine,
-                          Qt::RoundCap, Qt::RoundJoin));
+                   : QPen(QColor(0xB0, 0x70, 0x00), detailed ? 5 : 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(star);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);

@@ -31,9 +31,7 @@ constexpr std::array hicolorSizes = {16, 32, 48, 64, 128, 256};
 
 QByteArray windowIcon()
 {
-    const auto art = [](int size, int bits, bool asPng = false) {
-        return IcoImage{makeIconArt(size), bits, asPng};
-    };
+    const auto art = [](int size, int bits, bool asPng = false) { return IcoImage{makeIconArt(size), bits, asPng}; };
     // Order matters: Windows and most readers pick the first good match.
     // clang-format off
     return icoFile({
@@ -87,8 +85,8 @@ int main(int argc, char **argv)
     const QString icoPath = out.filePath(QStringLiteral("quillmere.ico"));
     if (!writeFile(backgroundPath, jpeg) || !writeFile(icoPath, ico))
         return 1;
-    std::printf("wrote %s (%lld bytes) and %s (%lld bytes)\n", qPrintable(backgroundPath),
-                qlonglong(jpeg.size()), qPrintable(icoPath), qlonglong(ico.size()));
+    std::printf("wrote %s (%lld bytes) and %s (%lld bytes)\n", qPrintable(backgroundPath), qlonglong(jpeg.size()),
+                qPrintable(icoPath), qlonglong(ico.size()));
 
     for (const int size : hicolorSizes) {
         const QByteArray icon = pngBytes(makeIconArt(size));
