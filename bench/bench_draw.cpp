@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The draw engine alone: one pick, the slowest single draw of the largest game,
 // and that whole game, with the program's own generator.
 #include "draw/clock_seeded_random.h"

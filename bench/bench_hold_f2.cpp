@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Holding F2 through a whole 1,000-prize game (tickets 1..1001): key presses
 // arrive at keyboard auto-repeat rate, posted to the control with the focus as
 // the platform would deliver them, and the event loop handles them and repaints

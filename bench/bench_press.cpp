@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // One GO press in the real window, handler and repaint, at several points of the
 // largest game (tickets 1..32767, 32766 prizes). Each round plays a whole game on
 // a fresh window and times only the presses at the chosen draws; the other draws

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the window benchmarks share: the tests' window rig, whose message boxes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Start-up to the first painted frame and peak resident memory of the program's
 // window, beside two minimal windows of the same size shown by the same binary:
 // a bare QWidget, which paints nothing, and a QLabel showing one line of text,

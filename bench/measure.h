@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What every benchmark here measures with: medians, the process's peak resident

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates the committed artwork in assets/ (background.jpg, quillmere.ico,
 # icons/quillmere-N.png) with the quillmere_assetgen tool from tools/assetgen.
 #

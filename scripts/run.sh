@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Quillmere, installs it into dist/ and starts it from there.
 # The game log, Games.dat, is kept beside the program in dist/bin/: rebuilding
 # or wiping build/ never touches it.

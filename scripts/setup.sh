@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building and running Quillmere need
 # ("run"), or that and what the test suite needs as well ("test").
 # Quick when everything is already there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Quillmere with its tests and runs the whole suite headless: unit and
 # window tests on Qt's offscreen platform, end-to-end tests against the real
 # program in an Xvfb server. Then the same suite again under AddressSanitizer

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "app/command_line.h"
 #include "app/gui_start.h"
 #include "window/qt_runtime.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "draw/entry_value.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "draw/game.h"
 
 #include "draw/entry_value.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "log/game_log.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The log line's text: the locale's own time and short date, brought to one
 // shape that reads the same in every locale (ASCII digits, no invisible marks,
 // a numeric date, always seconds and a four-digit year).

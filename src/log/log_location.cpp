@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "log/log_location.h"
 
 #include "log/game_log.h"

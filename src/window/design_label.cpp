@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window/design_label.h"
 
 #include <QPainter>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window/quillmere_window.h"
 #include "window/runtime.h"
 #include "window/twips.h"

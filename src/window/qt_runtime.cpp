@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window/qt_runtime.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window/quillmere_window.h"
 
 #include "draw/ticket_picker.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window/shrink_to_fit_label.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Checks the committed artwork in assets/: the icon's ICO structure, read
 // byte by byte, and the stage background picture.
 

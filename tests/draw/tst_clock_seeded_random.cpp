@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "draw/clock_seeded_random.h"
 
 #include <QTest>

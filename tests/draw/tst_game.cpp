@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "draw/game.h"
 #include "scripted_random.h"
 

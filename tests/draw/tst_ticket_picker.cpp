@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "draw/ticket_picker.h"
 #include "scripted_random.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "logged_games.h"
 
 #include <QRegularExpression>

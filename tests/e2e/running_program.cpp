@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "running_program.h"
 
 #include "screenshots.h"

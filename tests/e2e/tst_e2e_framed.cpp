@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The full-screen switch under a window manager that frames the window: the
 // frame, not the inner area, covers the screen, and coming back restores the
 // inner size and place the window started with.

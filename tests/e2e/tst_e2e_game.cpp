@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Games played on the real program through its keyboard and pointer, read back
 // from its window, the clipboard and Games.dat beside it.
 #include "draw/game.h"

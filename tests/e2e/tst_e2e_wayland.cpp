@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The window as a client of a Wayland compositor, which places and sizes its
 // windows itself: full screen must fill the output through the compositor, with
 // the controls anchored to the size it gives, and the return must come back to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The real program's window on a real X screen: where it starts, the full-screen
 // switch, the link and the ways out. Run on a screen larger than the picture.
 #include "logged_games.h"

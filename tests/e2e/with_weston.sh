@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: with_weston.sh WIDTHxHEIGHT COMMAND [ARGS...]
 # Runs COMMAND as a Wayland client of a headless weston of its own, with one
 # output of the given size, and stops the compositor afterwards. Each run has a

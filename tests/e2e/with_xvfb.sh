@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: with_xvfb.sh [--window-manager] WIDTHxHEIGHT COMMAND [ARGS...]
 # Runs COMMAND against an Xvfb server of its own with one screen of the given
 # size, and stops the server afterwards. With --window-manager, openbox runs on

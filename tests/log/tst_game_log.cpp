@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "file_bytes.h"
 #include "log/game_log.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: check_deb.sh BUILD_DIR VERSION
 # Builds the .deb with CPack from BUILD_DIR, as the README says, and checks it
 # without installing it: its name and version, the exact files it holds, that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Usage: check_installed.sh BUILD_DIR
 # Installs the build into a scratch prefix and checks what a desktop reads
 # from it: the desktop entry and the AppStream metainfo pass their validators,

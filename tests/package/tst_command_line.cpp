@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program's command line, run as a packager or a user would run it: with
 // no display at all, or with a display that has no server behind it.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The desktop icons are the window icon's own images: each PNG shows exactly
 // the pixels of the ICO's 32-bit image of the same size.
 

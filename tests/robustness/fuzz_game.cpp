@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: arbitrary entry texts and sequences of GO presses through
 // Game, with the generator's values taken from the input.
 //

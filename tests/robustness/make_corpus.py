@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the fuzz_game seed corpus (tests/robustness/corpus/) in the input
 layout that fuzz_game.cpp reads. Run it again after changing that layout.
 

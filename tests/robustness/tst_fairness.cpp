@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Statistical tests of the program's own generator (ClockSeededRandom) through
 // pickTicket and Game. Each statistic is Pearson's chi-square against the
 // uniform expectation, compared with the critical value at p = 1e-6: a correct

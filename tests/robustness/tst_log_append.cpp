@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The log append under the faults of a real evening: another copy of the
 // program appending to the same Games.dat, a log whose last line was torn
 // off, a Games.dat that is no file at all, and a power cut just after a new

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The game log under faults, through the real window: whatever stops the line
 // from reaching Games.dat, what was there stays byte for byte, the operator
 // sees the ERROR box, and once the fault is gone one more press logs the game

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "log_faults.h"
 
 #include "file_bytes.h"

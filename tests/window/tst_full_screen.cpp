@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "named_screen.h"
 #include "picture_check.h"
 #include "window/qt_runtime.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "window_rig.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "picture_check.h"
 #include "window_rig.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "background.h"
 
 #include "shapes.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ico_file.h"
 
 #include "image_bytes.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // quillmere_assetgen OUTDIR
 //
 // Draws Quillmere's artwork and writes it to OUTDIR:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "shapes.h"
 
 #include <QRectF>
