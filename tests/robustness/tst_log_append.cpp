@@ -65,6 +65,9 @@ extern "C" int fsync(int fd)
 
 namespace {
 
+// What stands at the log's path instead of a file.
+enum class NotAFile { Fifo, FifoWithReader, Socket, LinkToDevNull };
+
 const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
 const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n";
 
@@ -242,26 +245,31 @@ private slots:
 
     void refusesWhatIsNotARegularFile_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("a FIFO nobody reads") << u"fifo"_s;
-        QTest::newRow("a FIFO with a reader") << u"fifo with reader"_s;
-        QTest::newRow("a socket") << u"socket"_s;
-        QTest::newRow("a link to /dev/null") << u"null"_s;
+        QTest::addColumn<NotAFile>("kind");
+        QTest::newRow("a FIFO nobody reads") << NotAFile::Fifo;
+        QTest::newRow("a FIFO with a reader") << NotAFile::FifoWithReader;
+        QTest::newRow("a socket") << NotAFile::Socket;
+        QTest::newRow("a link to /dev/null") << NotAFile::LinkToDevNull;
     }
 
     void refusesWhatIsNotARegularFile()
     {
-        QFETCH(QString, kind);
+        QFETCH(NotAFile, kind);
         const QByteArray path = QFile::encodeName(logPath());
         int fd = -1;
-        if (kind.startsWith(u"fifo")) {
+        switch (kind) {
+        case NotAFile::Fifo:
+        case NotAFile::FifoWithReader:
             QVERIFY(::mkfifo(path.constData(), 0644) == 0);
-            if (kind == u"fifo with reader")
+            if (kind == NotAFile::FifoWithReader)
                 QVERIFY((fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) >= 0);
-        } else if (kind == u"socket") {
+            break;
+        case NotAFile::Socket:
             QVERIFY(makeSocket(logPath(), &fd));
-        } else {
+            break;
+        case NotAFile::LinkToDevNull:
             QVERIFY(QFile::link(u"/dev/null"_s, logPath()));
+            break;
         }
         struct stat before = {};
         QVERIFY(::stat(path.constData(), &before) == 0);
@@ -281,7 +289,7 @@ private slots:
         struct stat after = {};
         QVERIFY(::stat(path.constData(), &after) == 0);
         QCOMPARE(after.st_mode, before.st_mode);
-        if (kind == u"fifo with reader") {
+        if (kind == NotAFile::FifoWithReader) {
             char byte = 0;
             QCOMPARE(::read(fd, &byte, 1), ssize_t(0)); // the line never went into the pipe
         }
