@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds Qt 6.4.2 (qtbase) for 64-bit Windows from Debian's own qt6-base source
+# package, cross-compiled with MinGW-w64, into a cache outside the clone, and
+# prints the install prefix on its last line. Later runs find the finished
+# cache and return at once; a build that stopped half-way is never taken for a
+# finished one, since the prefix only gets its final name once installed.
+#
+# The host's Qt tools (moc, rcc, uic) of the same version serve the cross
+# build, so the version here follows Debian 12's qt6-base.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+qt_version=6.4.2
+debian_version=6.4.2+dfsg-10
+orig_tarball=qt6-base_6.4.2+dfsg.orig.tar.xz
+orig_sha256=4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e
+
+# Only what the program and its tests use. Changing this list names a new
+# cache, so an old build is never reused for another configuration.
+features=(
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DFEATURE_direct2d=OFF
+    # Debian's source leaves out the Wintab header the tablet support needs.
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
+)
+config_key=$(printf '%s\n' "$debian_version" "${features[@]}" "$(cat "$repo/cmake/mingw-w64-x86_64.cmake")" |
+    sha256sum | cut -c1-12)
+
+cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
+prefix=$cache/qt-$qt_version-mingw64-$config_key
+if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# apt-get source needs a deb-src entry; it is made from the system's own entry,
+# so the same mirror serves it.
+if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+    src_list=/etc/apt/sources.list.d/quillmere-deb-src.sources
+    system_list=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$system_list" ]; then
+        sed -e 's/^Types:.*/Types: deb-src/' "$system_list" | "${as_root[@]}" tee "$src_list" >/dev/null
+    else
+        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${as_root[@]}" tee "${src_list%.sources}.list" >/dev/null
+    fi
+    "${as_root[@]}" apt-get update -qq
+fi
+
+work=$cache/qt-$qt_version-work
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+echo "build-qt-windows: fetching qt6-base $debian_version source" >&2
+apt-get source --download-only -qq "qt6-base=$debian_version" >/dev/null 2>&1 ||
+    apt-get source --download-only "qt6-base=$debian_version" >&2
+echo "$orig_sha256  $orig_tarball" | sha256sum --check --strict --quiet || {
+    echo "build-qt-windows: $orig_tarball does not have the expected SHA-256; stopping" >&2
+    exit 1
+}
+dpkg-source -x --no-check qt6-base_*.dsc source >/dev/null
+
+echo "build-qt-windows: configuring (log: $work/configure.log)" >&2
+cmake -G Ninja -S source -B build \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix.partial" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    "${features[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
+
+echo "build-qt-windows: building, about 40 minutes on two cores (log: $work/build.log)" >&2
+start=$(date +%s)
+cmake --build build -j"$(nproc)" >build.log 2>&1 || { tail -40 build.log >&2; exit 1; }
+rm -rf "$prefix.partial"
+cmake --install build >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
+mv "$prefix.partial" "$prefix"
+echo "build-qt-windows: built in $(( $(date +%s) - start )) s" >&2
+cd "$cache"
+rm -rf "$work"
+echo "$prefix"
