@@ -38,6 +38,15 @@ if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     exit 0
 fi
 
+# One build at a time: a second caller waits for the first and then finds its cache.
+mkdir -p "$cache"
+exec 9>"$cache/.qt-build.lock"
+flock 9
+if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
