@@ -79,7 +79,9 @@ reported=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version) \
 # RPATH made of $ORIGIN alone.
 grep -q '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE=[1-9]' "$build/CMakeCache.txt" \
     || fail "the package was compiled without -D_FORTIFY_SOURCE"
-readelf --dyn-syms -W "$program" | grep -qw __stack_chk_fail \
+# (grep reads to the end: with -q it would stop early and readelf's broken
+# pipe fail the pipeline.)
+readelf --dyn-syms -W "$program" | grep -w __stack_chk_fail >/dev/null \
     || fail "the packaged program was built without the stack protector"
 if readelf -d -W "$program" | grep -E '\((RPATH|RUNPATH)\)' >&2; then
     fail "the packaged program carries a library search path"
