@@ -31,7 +31,10 @@ for group in "$@"; do
 done
 
 missing=()
+declare -A seen=()
 for package in "${wanted[@]}"; do
+    [ -z "${seen[$package]:-}" ] || continue  # groups may share packages
+    seen[$package]=1
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
