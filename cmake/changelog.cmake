@@ -7,8 +7,8 @@
 #   QUILLMERE_RELEASES            the indices 0, 1, ...
 #   QUILLMERE_RELEASE_<i>_VERSION its version
 #   QUILLMERE_RELEASE_<i>_DATE    its date, yyyy-mm-dd
-#   QUILLMERE_RELEASE_<i>_ITEMS   its items, each a list of its source lines
-#                                 (the separator between items is "\n")
+#   QUILLMERE_RELEASE_<i>_ITEMS   its items, each begun by "\n", an item's
+#                                 lines joined by "<line>"
 
 set(QUILLMERE_CHANGELOG "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUILLMERE_CHANGELOG}")
@@ -57,8 +57,7 @@ if(NOT QUILLMERE_RELEASE_0_VERSION VERSION_EQUAL PROJECT_VERSION)
                         "but the project's version is ${PROJECT_VERSION}: add the release there")
 endif()
 
-# The items of release index as a CMake list, each item a list of its lines
-# joined by "<line>".
+# The items of release index as a CMake list, an item's lines joined by "<line>".
 function(_quillmere_release_items index out_var)
     string(REGEX REPLACE "^\n" "" items "${QUILLMERE_RELEASE_${index}_ITEMS}")
     string(REPLACE "\n" ";" items "${items}")
