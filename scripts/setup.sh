@@ -1,30 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building and running Quillmere need
-# ("run"), or that and what the test suite needs as well ("test").
-# Quick when everything is already there.
+# Usage: scripts/setup.sh [GROUP...]
+# Installs the Debian packages the named groups need: "run" (building and
+# running Quillmere, always included) and "test" (the test suite and the
+# package checks). Quick and silent when everything is already there.
+# apt's and dpkg's own output goes to a log; each step prints one line, and
+# the log's last lines only when the step fails.
 set -euo pipefail
 
-run_packages=(cmake make g++ qt6-base-dev fonts-liberation)
-test_packages=(xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
-    desktop-file-utils appstream dpkg-dev file)
+groups=(run test)
+declare -A packages=(
+    [run]="cmake make g++ qt6-base-dev fonts-liberation"
+    [test]="xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
+            desktop-file-utils appstream dpkg-dev file lintian man-db"
+)
 
-case "${1:-run}" in
-    run) wanted=("${run_packages[@]}") ;;
-    test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
-esac
+wanted=()
+add_group() {
+    local list
+    read -rd '' -a list <<<"${packages[$1]}" || true  # all its lines, not only the first
+    wanted+=("${list[@]}")
+}
+add_group run
+for group in "$@"; do
+    if [ -z "${packages[$group]:-}" ]; then
+        echo "usage: $0 [${groups[*]}]..." >&2
+        exit 2
+    fi
+    add_group "$group"
+done
 
 missing=()
+declare -A seen=()
 for package in "${wanted[@]}"; do
+    [ -z "${seen[$package]:-}" ] || continue  # groups may share packages
+    seen[$package]=1
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+log=${TMPDIR:-/tmp}/quillmere-setup.log
+: >"$log"
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Runs a command as root with its output in the log, after one line saying what it does.
+step() {
+    local what=$1
+    shift
+    echo "setup.sh: $what"
+    if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1; then
+        echo "setup.sh: that failed; the end of $log:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+}
+
+step "updating the package lists" apt-get update -q
+step "installing ${missing[*]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
