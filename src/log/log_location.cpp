@@ -16,8 +16,8 @@ std::filesystem::path gameLogLocation(const std::filesystem::path &programFolder
         return {};
     // A folder that cannot be made shows up as the append's own failure, with
     // the path it tried.
-    std::error_code ignored;
-    std::filesystem::create_directories(dataFolder, ignored);
+    QString ignored;
+    makeFolderDurably(dataFolder, &ignored);
     return gameLogPath(dataFolder);
 }
 

@@ -262,8 +262,9 @@ bool Quillmere::StoreGame()
         return true;
     std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
     for (;;) {
-        const LogAppendResult result = path.empty() ? LogAppendResult{false, QStringLiteral("no folder for the log")}
-                                                    : appendGameLine(path, list, m_runtime);
+        const LogAppendResult result = path.empty()
+            ? LogAppendResult{false, QStringLiteral("no folder for the log"), std::nullopt}
+            : appendGameLine(path, list, m_runtime);
         if (result.ok)
             return true;
         const QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
