@@ -41,14 +41,20 @@ std::filesystem::path QtRuntime::dataFolder() const
     return userDataFolder();
 }
 
-FailedLogWriteChoice QtRuntime::askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title)
+FailedLogWriteChoice QtRuntime::askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                       bool offerEnding)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Save | QMessageBox::Cancel,
                     parent);
     box.button(QMessageBox::Save)->setText(QStringLiteral("Save &As…"));
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    const QPushButton *endAnyway =
+        offerEnding ? box.addButton(QStringLiteral("E&xit and Lose the Game"), QMessageBox::DestructiveRole) : nullptr;
+    box.exec();
+    if (endAnyway && box.clickedButton() == endAnyway)
+        return FailedLogWriteChoice::EndAnyway;
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Retry:
         return FailedLogWriteChoice::Retry;
     case QMessageBox::Save:

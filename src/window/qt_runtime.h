@@ -17,7 +17,8 @@ public:
     bool canPlaceWindows() const override;
     UnitRandom &random() override { return m_random; }
     std::filesystem::path dataFolder() const override;
-    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override;
+    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                bool offerEnding) override;
     QString chooseLogFile(QWidget *parent, const QString &suggested) override;
     QTime currentTime() const override;
     QDate currentDate() const override;

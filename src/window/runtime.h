@@ -21,6 +21,8 @@ enum class FailedLogWriteChoice {
     Retry,  // write to the same file again now
     SaveAs, // append the game to a file of the operator's choice
     Cancel, // leave the game waiting; the next GO press tries again
+    // Offered only while the program is asked to end: end it, and the game is lost.
+    EndAnyway,
 };
 
 // What the window asks of its surroundings beyond plain widgets: the parts that
@@ -45,8 +47,10 @@ public:
     // This user's own folder for the program's data, where the log goes when
     // the program's folder cannot take it.
     virtual std::filesystem::path dataFolder() const = 0;
-    // A modal box like showCritical's, with Retry, Save As… and Cancel.
-    virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) = 0;
+    // A modal box like showCritical's, with Retry, Save As… and Cancel, and
+    // with offerEnding a fourth choice that ends the program, losing the game.
+    virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                        bool offerEnding) = 0;
     // The file the operator picks to append the game to, or "" when none was
     // picked. An existing file is fine: the game goes at its end.
     virtual QString chooseLogFile(QWidget *parent, const QString &suggested) = 0;

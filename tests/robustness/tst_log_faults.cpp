@@ -107,6 +107,7 @@ private slots:
         QTest::newRow("Games.dat links to a kernel attribute in /sys") << LogFault::LinkIntoSys << false;
         QTest::newRow("full disk: Games.dat links to /dev/full") << LogFault::LinkToDevFull << false;
         QTest::newRow("the disk fills in the middle of the line") << LogFault::DiskFillsMidLine << true;
+        QTest::newRow("another program holds the log") << LogFault::HeldByAnotherProgram << true;
     }
 
     void faultLeavesTheLogAsItWas()
@@ -132,6 +133,8 @@ private slots:
         const qsizetype open = message.text.indexOf(u'(');
         QVERIFY2(open > 0 && message.text.indexOf(u')', open) > open + 1, qPrintable(message.text));
         QVERIFY2(!message.text.contains(u"UNKNOWN ERROR"_s), qPrintable(message.text));
+        if (kind == LogFault::HeldByAnotherProgram)
+            QVERIFY2(message.text.contains(u"IN USE BY ANOTHER PROGRAM"_s), qPrintable(message.text));
         QVERIFY(!rig->window->game().gameClosed());
         QCOMPARE(snapshot(base()), before);
 

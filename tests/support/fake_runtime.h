@@ -21,6 +21,7 @@ public:
     {
         QString text;
         QString title;
+        bool offersEnding = false; // a failed write's box while the program ends
     };
 
     void showCritical(QWidget *, const QString &text, const QString &title) override
@@ -37,9 +38,11 @@ public:
     std::filesystem::path dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of
     // failedWriteAnswers, then Cancel, so an unscripted box leaves the game waiting.
-    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override
+    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                bool offerEnding) override
     {
         showCritical(parent, text, title);
+        messages.back().offersEnding = offerEnding;
         return takeFirst(failedWriteAnswers, FailedLogWriteChoice::Cancel);
     }
     QString chooseLogFile(QWidget *, const QString &suggested) override
