@@ -3,13 +3,14 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 
-#include <QStandardPaths>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,41 @@ bool syncFolder(const std::filesystem::path &folder, QString *error)
     return false;
 }
 
+// The user's home folder: HOME when it is an absolute path, otherwise the one
+// the user database gives the effective user (HOME is unset under some
+// service managers and in cleaned environments).
+std::filesystem::path homeFolder()
+{
+    if (const std::filesystem::path home = qgetenv("HOME").toStdString(); home.is_absolute())
+        return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(std::size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    const std::filesystem::path home = found->pw_dir;
+    return home.is_absolute() ? home : std::filesystem::path();
+}
+
+// The folders the system installs programs into, which the log never shares
+// whoever runs the program: a copy run by root from /usr/bin would otherwise
+// write its log there.
+bool isSystemFolder(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(folder, error);
+    for (const std::filesystem::path &path : {folder.lexically_normal(), real}) {
+        auto part = path.begin();
+        if (path.empty() || ++part == path.end()) // "/" and its name
+            continue;
+        const std::string top = part->native();
+        if (top == "usr" || top == "bin" || top == "sbin" || top == "opt" || top == "snap" || top.starts_with("lib"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::filesystem::path executableFolder()
@@ -71,7 +107,20 @@ std::filesystem::path executableFolder()
 
 std::filesystem::path userDataFolder()
 {
-    return nativePath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // The XDG rules: a relative XDG_DATA_HOME is ignored.
+    std::filesystem::path dataHome = qgetenv("XDG_DATA_HOME").toStdString();
+    if (dataHome.is_relative()) {
+        const std::filesystem::path home = homeFolder();
+        if (home.empty())
+            return {};
+        dataHome = home / ".local/share";
+    }
+    // Where Qt's own data location for the program lies.
+    for (const QString &name : {QCoreApplication::organizationName(), QCoreApplication::applicationName()}) {
+        if (!name.isEmpty())
+            dataHome /= nativePath(name);
+    }
+    return dataHome;
 }
 
 bool isWritableFolder(const std::filesystem::path &folder)
@@ -79,7 +128,8 @@ bool isWritableFolder(const std::filesystem::path &folder)
     // An empty path would make the log "/Games.dat", a relative one a file
     // wherever the program happened to be started.
     std::error_code error;
-    if (folder.empty() || folder.is_relative() || !std::filesystem::is_directory(folder, error))
+    if (folder.empty() || folder.is_relative() || !std::filesystem::is_directory(folder, error)
+        || isSystemFolder(folder))
         return false;
     // The effective user's rights, as an open would see them: a read-only
     // mount or an immutable folder refuses even root.
