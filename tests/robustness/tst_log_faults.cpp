@@ -105,8 +105,10 @@ private slots:
         QTest::newRow("a log that cannot be opened for writing") << LogFault::UnwritableLog << true;
         QTest::newRow("a program folder that is a file") << LogFault::FolderIsAFile << false;
         QTest::newRow("Games.dat links to a kernel attribute in /sys") << LogFault::LinkIntoSys << false;
-        QTest::newRow("full disk: Games.dat links to /dev/full") << LogFault::LinkToDevFull << false;
+        // Refused before any write: /dev/full is no regular file.
+        QTest::newRow("Games.dat links to a device (/dev/full)") << LogFault::LinkToDevFull << false;
         QTest::newRow("the disk fills in the middle of the line") << LogFault::DiskFillsMidLine << true;
+        QTest::newRow("the disk fills in the first line of a new log") << LogFault::DiskFillsMidLine << false;
         QTest::newRow("another program holds the log") << LogFault::HeldByAnotherProgram << true;
     }
 

@@ -18,7 +18,7 @@ enum class LogFault {
     FolderNamedLikeLog,   // a folder, with a file in it, where the log would be
     FolderIsAFile,        // a regular file in the folder's place (ENOTDIR)
     LinkIntoSys,          // the log a link to a read-only kernel attribute
-    LinkToDevFull,        // the log a link to /dev/full: the disk is full
+    LinkToDevFull,        // the log a link to /dev/full, a device: no regular file
     DiskFillsMidLine,     // the file may grow by only a few bytes
     HeldByAnotherProgram, // another program holds the log's lock and keeps it
 };
