@@ -41,10 +41,12 @@ std::optional<QByteArray> lineBreakNeededAt(LogFile &log, qint64 end)
 bool stillHolds(LogFile &log, const LineLeftInLog &earlier, qint64 size)
 {
     const qint64 end = earlier.offset + earlier.written;
-    if (size < end || (!log.isReadable() && size != end))
+    if (!log.isReadable())
+        return size == end;
+    if (size < end)
         return false;
     const std::optional<QByteArray> bytes = log.read(earlier.offset, earlier.written);
-    return !log.isReadable() || (bytes && *bytes == earlier.bytes.left(earlier.written));
+    return bytes && *bytes == earlier.bytes.left(earlier.written);
 }
 
 LogAppendResult failedWith(const QString &error)
