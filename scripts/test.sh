@@ -41,13 +41,24 @@ asan_log=build-asan/ctest-output.log
 if ! ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE package 2>&1 | tee "$asan_log"; then
     # LeakSanitizer's own tracer now and then crashes as a process exits
     # ("Tracer caught signal 11"), a known fault of the sanitizer rather than
-    # of the code under test. Only then are the failed tests run once more.
-    if grep -q 'LeakSanitizer has encountered a fatal error' "$asan_log"; then
-        echo "test.sh: LeakSanitizer's tracer crashed; running the failed tests once more" >&2
-        ctest --test-dir build-asan --output-on-failure --rerun-failed
-    else
-        exit 1
-    fi
+    # of the code under test. Only the tests whose own output shows that crash
+    # run once more; any other failure stands.
+    crashed=()
+    while IFS=: read -r _ name; do
+        if awk -v test="$name" '
+                $0 ~ "^[0-9]+/[0-9]+ Test: " test "$" { inside = 1 }
+                inside && /LeakSanitizer has encountered a fatal error/ { crashed = 1 }
+                $0 ~ "^\"" test "\" end time:" { inside = 0 }
+                END { exit !crashed }' build-asan/Testing/Temporary/LastTest.log; then
+            crashed+=("$name")
+        else
+            echo "test.sh: $name failed under the sanitizers" >&2
+            exit 1
+        fi
+    done <build-asan/Testing/Temporary/LastTestsFailed.log
+    ((${#crashed[@]} > 0)) || exit 1
+    echo "test.sh: LeakSanitizer's tracer crashed in ${crashed[*]}; running those once more" >&2
+    ctest --test-dir build-asan --output-on-failure -R "^($(IFS='|'; echo "${crashed[*]}"))\$"
 fi
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 

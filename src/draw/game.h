@@ -57,6 +57,8 @@ public:
 
     qint16 nextDraw() const { return m_nextDraw; }
     bool gameClosed() const { return m_gameClosed; }
+    // A game was closed and its list is not in a log yet.
+    bool awaitsLog() const { return m_awaitingLog; }
     bool isDrawn(qint16 ticket) const;
 
 private:

@@ -4,12 +4,14 @@
 
 #include "draw/ticket_picker.h"
 #include "log/log_location.h"
+#include "platform/paths.h"
 #include "window/design.h"
 #include "window/design_label.h"
 #include "window/runtime.h"
 #include "window/shrink_to_fit_label.h"
 #include "window/twips.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -256,30 +258,54 @@ void Quillmere::cmdRun_Click()
 
 bool Quillmere::StoreGame()
 {
+    return storeDrawnList(false) == Stored::Logged;
+}
+
+Quillmere::Stored Quillmere::storeDrawnList(bool ending)
+{
     const QString list = control<lblDrawn>()->text();
     if (list.isEmpty())
-        return true;
-    QString path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+        return Stored::Logged;
+    std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
     for (;;) {
-        const LogAppendResult result = path.isEmpty() ? LogAppendResult{false, QStringLiteral("no folder for the log")}
-                                                      : appendGameLine(path, list, m_runtime);
+        // While another program holds the log, the window keeps showing the
+        // closed game; nothing else runs meanwhile.
+        const LogAppendResult result = path.empty()
+            ? LogAppendResult{false, QStringLiteral("no folder for the log"), std::nullopt}
+            : appendGameLine(path, list, m_runtime, m_lineLeftInLog, [this] { repaint(); });
+        // What a try on another file left or took back says nothing about this one.
+        if (result.ok || result.leftInLog || (m_lineLeftInLog && m_lineLeftInLog->path == path))
+            m_lineLeftInLog = result.leftInLog;
         if (result.ok)
-            return true;
-        const QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
-                                            "NOTHING IS LOST: RETRY, SAVE IT TO ANOTHER FILE, "
-                                            "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN")
-                                 .arg(path, result.error.toUpper());
-        switch (m_runtime.askAfterFailedLogWrite(this, text, QStringLiteral("ERROR"))) {
+            return Stored::Logged;
+        QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n")
+                           .arg(displayPath(path), result.error.toUpper());
+        if (const std::optional<LineLeftInLog> &left = result.leftInLog)
+            text += QStringLiteral("%1 OF THE LINE'S %2 BYTES STAY IN THE FILE FROM BYTE %3: THEY COULD NOT BE "
+                                   "TAKEN BACK (%4). RETRY FINISHES THAT LINE; OR SAVE THE GAME TO ANOTHER FILE, "
+                                   "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN")
+                        .arg(left->written)
+                        .arg(left->bytes.size())
+                        .arg(left->offset)
+                        .arg(left->whyKept.toUpper());
+        else
+            text += QStringLiteral("NOTHING IS LOST: RETRY, SAVE IT TO ANOTHER FILE, "
+                                   "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN");
+        if (ending)
+            text += QStringLiteral("\n\nEXITING NOW LOSES THE GAME: IT WILL BE IN NO FILE");
+        switch (m_runtime.askAfterFailedLogWrite(this, text, QStringLiteral("ERROR"), ending)) {
         case FailedLogWriteChoice::Retry:
             break;
         case FailedLogWriteChoice::SaveAs:
             // With the dialog cancelled the same file is tried again, and the
             // box asks anew if it still fails.
-            if (const QString chosen = m_runtime.chooseLogFile(this, path); !chosen.isEmpty())
-                path = chosen;
+            if (const QString chosen = m_runtime.chooseLogFile(this, displayPath(path)); !chosen.isEmpty())
+                path = nativePath(chosen);
             break;
         case FailedLogWriteChoice::Cancel:
-            return false;
+            return Stored::Waiting;
+        case FailedLogWriteChoice::EndAnyway:
+            return Stored::Abandoned;
         }
     }
 }
@@ -317,6 +343,26 @@ void Quillmere::lblMavo_Click()
 void Quillmere::cmdExit_Click()
 {
     close();
+}
+
+void Quillmere::closeEvent(QCloseEvent *event)
+{
+    // A game in progress ends unlogged, as always. A closed game the log has
+    // not taken yet was promised to be kept: one more try, then the operator
+    // decides, and only an explicit choice ends the program without it.
+    if (m_game.awaitsLog()) {
+        switch (storeDrawnList(true)) {
+        case Stored::Logged:
+            m_game.markClosed();
+            break;
+        case Stored::Waiting:
+            event->ignore();
+            return;
+        case Stored::Abandoned:
+            break;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void Quillmere::paintEvent(QPaintEvent *event)

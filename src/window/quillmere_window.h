@@ -3,6 +3,7 @@
 #pragma once
 
 #include "draw/game.h"
+#include "log/game_log.h"
 #include "window/design.h"
 
 #include <QMargins>
@@ -73,8 +74,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Every way of ending comes here: the Exit button, its Alt+X, the frame's
+    // close button and the platform's close request.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // How an attempt to put the drawn list in a log ended.
+    enum class Stored {
+        Logged,
+        Waiting,   // the operator cancelled: the game waits for the next try
+        Abandoned, // the operator ended the program without it
+    };
+    // StoreGame's work; with `ending`, the box also offers to end without the game.
+    Stored storeDrawnList(bool ending);
+
     // The control built from the design row `id`, as the class its kind makes.
     template<design::ControlId id>
     auto *control() const
@@ -130,6 +143,8 @@ private:
     // The frame around the inner area when the geometry was captured; before the
     // window is first shown a window manager has not framed it yet.
     QMargins m_savedFrame;
+    // The part of the list a failed write left in a log, for the retry to finish.
+    std::optional<LineLeftInLog> m_lineLeftInLog;
     // The inner size the tagged controls were last laid out for, in twips.
     float m_savedScaleWidth = 0;
     float m_savedScaleHeight = 0;

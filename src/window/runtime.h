@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <filesystem>
+
 class QUrl;
 class QWidget;
 
@@ -19,6 +21,8 @@ enum class FailedLogWriteChoice {
     Retry,  // write to the same file again now
     SaveAs, // append the game to a file of the operator's choice
     Cancel, // leave the game waiting; the next GO press tries again
+    // Offered only while the program is asked to end: end it, and the game is lost.
+    EndAnyway,
 };
 
 // What the window asks of its surroundings beyond plain widgets: the parts that
@@ -31,7 +35,7 @@ public:
     // Hands a web address to whatever opens web pages for the user; the result is not reported.
     virtual void openWebAddress(const QUrl &address) = 0;
     // The folder that holds the program's executable.
-    virtual QString programFolder() const = 0;
+    virtual std::filesystem::path programFolder() const = 0;
     // The whole area of the screen the window stands on, in logical pixels on the
     // desktop: a second screen such as a projector has an origin of its own.
     virtual QRect screenGeometry(const QWidget &window) const = 0;
@@ -42,9 +46,11 @@ public:
     virtual UnitRandom &random() = 0;
     // This user's own folder for the program's data, where the log goes when
     // the program's folder cannot take it.
-    virtual QString dataFolder() const = 0;
-    // A modal box like showCritical's, with Retry, Save As… and Cancel.
-    virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) = 0;
+    virtual std::filesystem::path dataFolder() const = 0;
+    // A modal box like showCritical's, with Retry, Save As… and Cancel, and
+    // with offerEnding a fourth choice that ends the program, losing the game.
+    virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                        bool offerEnding) = 0;
     // The file the operator picks to append the game to, or "" when none was
     // picked. An existing file is fine: the game goes at its end.
     virtual QString chooseLogFile(QWidget *parent, const QString &suggested) = 0;

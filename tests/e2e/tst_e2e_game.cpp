@@ -292,28 +292,28 @@ void EndToEndGame::refusalShowsAnErrorBox()
 
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress_data()
 {
-    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<bool>("linkToDevice");
     QTest::addColumn<QString>("answer");
 
     QTest::newRow("a folder named Games.dat, cancel") << false << u"cancel"_s;
-    QTest::newRow("a full disk, cancel") << true << u"cancel"_s;
+    QTest::newRow("Games.dat a link to /dev/full, no regular file, cancel") << true << u"cancel"_s;
     QTest::newRow("a folder named Games.dat, retry once it is gone") << false << u"retry"_s;
-    QTest::newRow("a full disk, save as an existing file") << true << u"save as"_s;
+    QTest::newRow("Games.dat a link to /dev/full, no regular file, save as an existing file") << true << u"save as"_s;
 }
 
 void EndToEndGame::unwritableLogKeepsTheGameForTheNextPress()
 {
-    QFETCH(bool, fullDisk);
+    QFETCH(bool, linkToDevice);
     QFETCH(QString, answer);
 
     // Both refuse the write even to root, which CI runs as.
     RunningProgram program;
-    if (fullDisk)
+    if (linkToDevice)
         QVERIFY(QFile::link(u"/dev/full"_s, program.logPath()));
     else
         QVERIFY(QDir(program.folder()).mkdir(u"Games.dat"_s));
     const auto clearTheWay = [&] {
-        return fullDisk ? QFile::remove(program.logPath()) : QDir(program.folder()).rmdir(u"Games.dat"_s);
+        return linkToDevice ? QFile::remove(program.logPath()) : QDir(program.folder()).rmdir(u"Games.dat"_s);
     };
     QVERIFY(program.start());
     QVERIFY(program.enter(at::prizes, u"2"_s));

@@ -2,6 +2,8 @@
 
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "log_faults.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -104,12 +106,8 @@ private slots:
         // The seconds are joined the way the locale's long time joins them...
         row("Finland, dots throughout", "fi_FI", u"10.15.32,9.7.2013"_s);
         row("Canadian French, words", "fr_CA", u"10 h 15 min 32,2013-07-09"_s);
-        row("Dzongkha, Tibetan digits, colon before the seconds", "dz_BT",
-            u"\u0F46\u0F74\u0F0B\u0F5A\u0F7C\u0F51\u0F0B 10 \u0F66\u0F90\u0F62\u0F0B\u0F58\u0F0B "
-            u"15:32 \u0F66\u0F94\u0F0B\u0F46\u0F0B,2013-07-09"_s);
-        // ...but not when that long time is written in another style ("h시 m분 s초").
-        row("Korea, two-digit year", "ko_KR", u"\uC624\uC804 10:15:32,2013. 7. 9."_s);
-        row("Bulgaria, quoted text after the year", "bg_BG", u"10:15:32 \u0447.,9.07.2013 \u0433."_s);
+        // Dzongkha, Korean and Bulgarian are in lineShape: their words differ
+        // between Qt releases.
     }
 
     void lineFormat()
@@ -120,6 +118,45 @@ private slots:
         QFETCH(QString, line);
 
         QCOMPARE(logLine(u"88, 23, 57, "_s, time, date, locale), line);
+    }
+
+    void lineShape_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        // What the row's rule keeps, wherever it stands in the line.
+        QTest::addColumn<QString>("kept");
+        // The date field's numbers in the locale's order.
+        QTest::addColumn<QList<int>>("dateNumbers");
+
+        // Tibetan digits, and the seconds joined with the colon the long time uses.
+        QTest::newRow("Dzongkha") << QLocale(u"dz_BT"_s) << u"15:32"_s << QList{2013, 7, 9};
+        // The long time in another style ("h시 m분 s초") does not set the join;
+        // the two-digit year becomes four.
+        QTest::newRow("Korea") << QLocale(u"ko_KR"_s) << u"10:15:32"_s << QList{2013, 7, 9};
+        // Quoted text after the year stays.
+        QTest::newRow("Bulgaria") << QLocale(u"bg_BG"_s) << u"9.07.2013"_s << QList{9, 7, 2013};
+    }
+
+    // Locales whose words around the numbers change between Qt releases and
+    // platforms' locale data: the line's shape, the numbers it reads back and
+    // what its rule keeps, not one release's spelling.
+    void lineShape()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, kept);
+        QFETCH(QList<int>, dateNumbers);
+
+        const QString line = logLine(u"88, 23, 57, "_s, QTime(10, 15, 32), QDate(2013, 7, 9), locale);
+        QVERIFY2(line.startsWith(u"88, 23, 57, "_s) && line.endsWith(u"\r\n"_s), qPrintable(line));
+        const QString fields = line.sliced(12).chopped(2);
+        QVERIFY2(fields.count(u',') == 1, qPrintable(line));
+        const QString time = fields.section(u',', 0, 0);
+        const QString date = fields.section(u',', 1, 1);
+        QVERIFY2(isOneLineWithoutComma(time) && isOneLineWithoutComma(date), qPrintable(line));
+        QVERIFY2(hasOnlyAsciiDigitsAndNoMarks(fields), qPrintable(line));
+        QCOMPARE(numbersIn(time), (QList<int>{10, 15, 32}));
+        QCOMPARE(numbersIn(date), dateNumbers);
+        QVERIFY2(fields.contains(kept), qPrintable(line));
     }
 
     // Every locale Qt knows, at times and dates chosen so that each number in
@@ -170,14 +207,14 @@ private slots:
     void appendsAfterExistingLinesInOrder()
     {
         QTemporaryDir dir;
-        const QString path = gameLogPath(dir.path());
-        QVERIFY(writeFileBytes(path, "earlier game\r\n"));
+        const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
+        QVERIFY(writeFileBytes(displayPath(path), "earlier game\r\n"));
 
         QVERIFY(appendGameLine(path, u"5, 3, "_s, clock).ok);
         clock.time = QTime(10, 16, 0);
         QVERIFY(appendGameLine(path, u"7, "_s, clock).ok);
 
-        QCOMPARE(fileBytes(path),
+        QCOMPARE(fileBytes(displayPath(path)),
                  QByteArray("earlier game\r\n"
                             "5, 3, 10:15:32 AM,7/9/2013\r\n"
                             "7, 10:16:00 AM,7/9/2013\r\n"));
@@ -186,9 +223,9 @@ private slots:
     void createsTheFileWhenMissing()
     {
         QTemporaryDir dir;
-        const QString path = gameLogPath(dir.path());
+        const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
         QVERIFY(appendGameLine(path, u"1, "_s, clock).ok);
-        QCOMPARE(fileBytes(path), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(displayPath(path)), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
     }
 
     void failuresLeaveTheFileAsItWas_data()
@@ -197,24 +234,38 @@ private slots:
         QTest::newRow("a folder named Games.dat") << u"folder"_s;
         QTest::newRow("a missing program folder") << u"missing folder"_s;
         QTest::newRow("a link to a device (/dev/full)") << u"device"_s;
+        QTest::newRow("an earlier log, the disk filling mid-line") << u"full disk"_s;
+        QTest::newRow("no log yet, the disk filling in the first line") << u"full disk, no log"_s;
     }
 
     void failuresLeaveTheFileAsItWas()
     {
         QFETCH(QString, target);
         QTemporaryDir dir;
-        QString path = gameLogPath(dir.path());
+        QString path = dir.filePath(u"Games.dat"_s);
         if (target == u"folder")
             QVERIFY(QDir(dir.path()).mkdir(u"Games.dat"_s));
         else if (target == u"missing folder")
-            path = gameLogPath(dir.filePath(u"gone"_s));
-        else
+            path = dir.filePath(u"gone/Games.dat"_s);
+        else if (target == u"device")
             QVERIFY(QFile::link(u"/dev/full"_s, path));
+        else if (target == u"full disk")
+            QVERIFY(writeFileBytes(path, "12, 7, 9:00:00 AM,7/8/2013\r\n"));
+        QStringList tried;
+        const std::optional<Fault> fault = target.startsWith(u"full disk")
+            ? makeLogFault(LogFault::DiskFillsMidLine, dir.path(), &tried)
+            : std::nullopt;
+        const QByteArray before = snapshot(dir.path());
 
-        const LogAppendResult result = appendGameLine(path, u"9, 8, "_s, clock);
+        if (fault)
+            fault->enter();
+        const LogAppendResult result = appendGameLine(nativePath(path), u"9, 8, "_s, clock);
+        if (fault)
+            fault->leave();
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
-        QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == 0);
+        QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || target == u"full disk");
+        QCOMPARE(snapshot(dir.path()), before);
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "log/log_location.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +20,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <dlfcn.h>
@@ -49,21 +54,67 @@ QStringList takeSynced()
     return std::exchange(synced, {});
 }
 
+// Errors the calls below give instead of doing their work, while set: a
+// disk that fails to write back, to shorten a file, or to read.
+std::atomic<int> fsyncError{0};
+std::atomic<int> ftruncateError{0};
+std::atomic<int> preadError{0};
+
+template<typename Call>
+Call realCall(const char *name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+int failWith(int error)
+{
+    errno = error;
+    return -1;
+}
+
 } // namespace
 
 extern "C" int fsync(int fd)
 {
-    using Fsync = int (*)(int);
-    static const auto realFsync = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+    static const auto realFsync = realCall<int (*)(int)>("fsync");
     const QString target = QFile::symLinkTarget(u"/proc/self/fd/"_s + QString::number(fd));
     {
         const std::lock_guard lock(syncedMutex);
         synced.append(target);
     }
-    return realFsync(fd);
+    return fsyncError ? failWith(fsyncError) : realFsync(fd);
+}
+
+extern "C" int ftruncate(int fd, off_t length)
+{
+    static const auto realFtruncate = realCall<int (*)(int, off_t)>("ftruncate");
+    return ftruncateError ? failWith(ftruncateError) : realFtruncate(fd, length);
+}
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    static const auto realPread = realCall<ssize_t (*)(int, void *, size_t, off_t)>("pread");
+    return preadError ? failWith(preadError) : realPread(fd, buffer, count, offset);
 }
 
 namespace {
+
+// Sets a call's error until it goes out of scope.
+class CallFails
+{
+public:
+    CallFails(std::atomic<int> &call, int error)
+        : m_call(call)
+    {
+        m_call = error;
+    }
+    CallFails(const CallFails &) = delete;
+    CallFails &operator=(const CallFails &) = delete;
+    ~CallFails() { m_call = 0; }
+
+private:
+    std::atomic<int> &m_call;
+};
 
 // What stands at the log's path instead of a file.
 enum class NotAFile { Fifo, FifoWithReader, Socket, LinkToDevNull };
@@ -165,7 +216,7 @@ class LogAppend : public QObject
     Clock clock;
     std::unique_ptr<QTemporaryDir> dir;
 
-    QString logPath() const { return gameLogPath(dir->path()); }
+    QString logPath() const { return dir->filePath(u"Games.dat"_s); }
 
 private slots:
     void init()
@@ -185,11 +236,11 @@ private slots:
         std::unique_ptr<FileSizeLimit> diskFills;
         LogAppendResult otherCopy;
         clock.onReading = [&] {
-            otherCopy = appendGameLine(logPath(), u"44, 45, "_s, Clock());
+            otherCopy = appendGameLine(nativePath(logPath()), u"44, 45, "_s, Clock());
             diskFills = std::make_unique<FileSizeLimit>(QFileInfo(logPath()).size() + 4);
         };
 
-        const LogAppendResult result = appendGameLine(logPath(), u"9, 8, "_s, clock);
+        const LogAppendResult result = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
         diskFills.reset();
         QVERIFY(otherCopy.ok);
         QVERIFY(!result.ok);
@@ -208,7 +259,8 @@ private slots:
         OtherCopysLock otherCopy(logPath());
         QVERIFY(otherCopy.locked());
 
-        append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
+        append = std::async(std::launch::async,
+                            [this] { return appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock); });
         QVERIFY2(append.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout,
                  "the append did not wait for the other copy's lock");
         QCOMPARE(fileBytes(logPath()), earlierGame);
@@ -216,6 +268,128 @@ private slots:
         otherCopy.release();
         QVERIFY(append.get().ok);
         QCOMPARE(fileBytes(logPath()), earlierGame + "9, 8, " + loggedAt);
+    }
+
+    // Another program holding the log's lock and never letting go: the append
+    // gives up after a short wait and says why, and writes nothing.
+    void anotherProgramsLockEndsTheWait()
+    {
+        QVERIFY(writeFileBytes(logPath(), earlierGame));
+        std::future<LogAppendResult> append;
+        OtherCopysLock otherProgram(logPath());
+        QVERIFY(otherProgram.locked());
+
+        append = std::async(std::launch::async,
+                            [this] { return appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock); });
+        // Only a guard against the suite hanging.
+        if (append.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            otherProgram.release();
+            append.wait();
+            QFAIL("the append waited for the other program as long as it held the log");
+        }
+        const LogAppendResult result = append.get();
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(u"in use by another program"_s, Qt::CaseInsensitive), qPrintable(result.error));
+        QCOMPARE(fileBytes(logPath()), earlierGame);
+    }
+
+    void failedTakeBackIsToldAndFinishedByTheRetry_data()
+    {
+        QTest::addColumn<bool>("diskFills"); // else the sync fails with the whole line written
+        QTest::newRow("the sync fails, then the truncate") << false;
+        QTest::newRow("the disk fills mid-line, then the truncate fails") << true;
+    }
+
+    // Part or all of the line stays in the file when it cannot be taken back:
+    // the result says what and where, and the retry finishes that line rather
+    // than writing the game a second time.
+    void failedTakeBackIsToldAndFinishedByTheRetry()
+    {
+        QFETCH(bool, diskFills);
+        QVERIFY(writeFileBytes(logPath(), earlierGame));
+        const QByteArray line = "9, 8, " + loggedAt;
+        LogAppendResult failed;
+        {
+            const CallFails truncateFails(ftruncateError, EIO);
+            const CallFails syncFails(fsyncError, diskFills ? 0 : EIO);
+            std::optional<FileSizeLimit> limit;
+            if (diskFills)
+                limit.emplace(earlierGame.size() + 4);
+            failed = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
+        }
+        QVERIFY(!failed.ok);
+        QVERIFY(failed.leftInLog);
+        const qsizetype kept = diskFills ? 4 : line.size();
+        QCOMPARE(failed.leftInLog->offset, qint64(earlierGame.size()));
+        QCOMPARE(failed.leftInLog->written, qint64(kept));
+        QVERIFY(!failed.leftInLog->whyKept.isEmpty());
+        QCOMPARE(fileBytes(logPath()), earlierGame + line.left(kept));
+
+        takeSynced();
+        const LogAppendResult retried = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock, failed.leftInLog);
+        QVERIFY2(retried.ok, qPrintable(retried.error));
+        QCOMPARE(fileBytes(logPath()), earlierGame + line);
+        QVERIFY(takeSynced().contains(canonical(logPath())));
+    }
+
+    // A log that can be read but whose last byte cannot: whether its last line
+    // is whole is not known, so nothing is glued to it.
+    void unreadableLastByteFailsTheAppend()
+    {
+        const QByteArray torn = earlierGame + "31, 5, 17, 9:1";
+        QVERIFY(writeFileBytes(logPath(), torn));
+        LogAppendResult result;
+        {
+            const CallFails readFails(preadError, EIO);
+            result = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(fileBytes(logPath()), torn);
+    }
+
+    void failedFirstLineLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("syncError");     // 0: the disk fills instead
+        QTest::addColumn<int>("truncateError"); // 0: the truncate works
+        QTest::newRow("the disk is full") << 0 << 0;
+        QTest::newRow("the sync fails") << EIO << 0;
+        QTest::newRow("the sync fails, then the truncate") << EIO << EIO;
+    }
+
+    // Before the press there was no log: after a failed first line there is
+    // none either.
+    void failedFirstLineLeavesNoFile()
+    {
+        QFETCH(int, syncError);
+        QFETCH(int, truncateError);
+        LogAppendResult result;
+        {
+            const CallFails syncFails(fsyncError, syncError);
+            const CallFails truncateFails(ftruncateError, truncateError);
+            std::optional<FileSizeLimit> diskFull;
+            if (syncError == 0)
+                diskFull.emplace(4);
+            result = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(!result.leftInLog);
+        QVERIFY(!QFileInfo::exists(logPath()));
+        QVERIFY(QDir(dir->path()).isEmpty());
+    }
+
+    // Every folder made for the log is on the disk once its parent is synced;
+    // the folder that was there already is the first parent.
+    void newDataFolderIsSyncedIntoEachParent()
+    {
+        const QString data = dir->filePath(u"home/.local/share/Quillmere"_s);
+        QVERIFY(QDir().mkpath(dir->filePath(u"home"_s)));
+        takeSynced();
+        QCOMPARE(gameLogLocation({}, nativePath(data)), gameLogPath(nativePath(data)));
+        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(takeSynced(),
+                 QStringList({canonical(dir->filePath(u"home"_s)), canonical(dir->filePath(u"home/.local"_s)),
+                              canonical(dir->filePath(u"home/.local/share"_s))}));
     }
 
     void tornLastLineStaysApart_data()
@@ -239,7 +413,7 @@ private slots:
         QFETCH(QByteArray, after);
 
         QVERIFY(writeFileBytes(logPath(), before));
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(fileBytes(logPath()), after);
     }
 
@@ -274,7 +448,8 @@ private slots:
         struct stat before = {};
         QVERIFY(::stat(path.constData(), &before) == 0);
 
-        auto append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
+        auto append = std::async(std::launch::async,
+                                 [this] { return appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock); });
         // Only a guard against the suite hanging: a correct append never waits here.
         if (append.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -303,7 +478,7 @@ private slots:
         QVERIFY(writeFileBytes(target, earlierGame));
         QVERIFY(QFile::link(target, logPath()));
 
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(fileBytes(target), earlierGame + "9, 8, " + loggedAt);
         QVERIFY(QFileInfo(logPath()).isSymLink());
     }
@@ -312,10 +487,10 @@ private slots:
     // to an existing log needs only the file itself.
     void newLogSyncsItsFolder()
     {
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath()), canonical(dir->path())}));
 
-        QVERIFY(appendGameLine(logPath(), u"7, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"7, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath())}));
         QCOMPARE(fileBytes(logPath()), "9, 8, " + loggedAt + "7, " + loggedAt);
     }

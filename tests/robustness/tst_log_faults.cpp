@@ -6,7 +6,9 @@
 // exactly once. And a long evening: a thousand games in one run, read back.
 
 #include "file_bytes.h"
+#include "log/game_log.h"
 #include "log_faults.h"
+#include "platform/paths.h"
 #include "window/qt_runtime.h"
 #include "window_rig.h"
 
@@ -79,10 +81,10 @@ private slots:
         rig = std::make_unique<WindowRig>();
         QVERIFY(rig->folder.isValid());
         QVERIFY(QDir().mkpath(folder()));
-        rig->runtime.folder = folder();
+        rig->runtime.folder = nativePath(folder());
         // A program folder the log cannot use sends it to the data folder; with
         // both the same, every fault made here meets the log wherever it goes.
-        rig->runtime.data = folder();
+        rig->runtime.data = nativePath(folder());
         QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     }
 
@@ -103,8 +105,11 @@ private slots:
         QTest::newRow("a log that cannot be opened for writing") << LogFault::UnwritableLog << true;
         QTest::newRow("a program folder that is a file") << LogFault::FolderIsAFile << false;
         QTest::newRow("Games.dat links to a kernel attribute in /sys") << LogFault::LinkIntoSys << false;
-        QTest::newRow("full disk: Games.dat links to /dev/full") << LogFault::LinkToDevFull << false;
+        // Refused before any write: /dev/full is no regular file.
+        QTest::newRow("Games.dat links to a device (/dev/full)") << LogFault::LinkToDevFull << false;
         QTest::newRow("the disk fills in the middle of the line") << LogFault::DiskFillsMidLine << true;
+        QTest::newRow("the disk fills in the first line of a new log") << LogFault::DiskFillsMidLine << false;
+        QTest::newRow("another program holds the log") << LogFault::HeldByAnotherProgram << true;
     }
 
     void faultLeavesTheLogAsItWas()
@@ -130,6 +135,8 @@ private slots:
         const qsizetype open = message.text.indexOf(u'(');
         QVERIFY2(open > 0 && message.text.indexOf(u')', open) > open + 1, qPrintable(message.text));
         QVERIFY2(!message.text.contains(u"UNKNOWN ERROR"_s), qPrintable(message.text));
+        if (kind == LogFault::HeldByAnotherProgram)
+            QVERIFY2(message.text.contains(u"IN USE BY ANOTHER PROGRAM"_s), qPrintable(message.text));
         QVERIFY(!rig->window->game().gameClosed());
         QCOMPARE(snapshot(base()), before);
 
@@ -163,7 +170,7 @@ private slots:
         else
             qunsetenv("XDG_DATA_HOME");
         const QString dataLog = dataHome + u"/Quillmere/Games.dat"_s;
-        QCOMPARE(rig->runtime.data + u"/Games.dat"_s, dataLog);
+        QCOMPARE(displayPath(gameLogPath(rig->runtime.data)), dataLog);
 
         QVERIFY(writeFileBytes(logPath(), earlierGame));
         QStringList tried;

@@ -21,6 +21,7 @@ public:
     {
         QString text;
         QString title;
+        bool offersEnding = false; // a failed write's box while the program ends
     };
 
     void showCritical(QWidget *, const QString &text, const QString &title) override
@@ -30,16 +31,18 @@ public:
             onMessage();
     }
     void openWebAddress(const QUrl &address) override { openedAddresses.push_back(address); }
-    QString programFolder() const override { return folder; }
+    std::filesystem::path programFolder() const override { return folder; }
     QRect screenGeometry(const QWidget &) const override { return screen; }
     bool canPlaceWindows() const override { return placesWindows; }
     UnitRandom &random() override { return *drawsWith; }
-    QString dataFolder() const override { return data; }
+    std::filesystem::path dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of
     // failedWriteAnswers, then Cancel, so an unscripted box leaves the game waiting.
-    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override
+    FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,
+                                                bool offerEnding) override
     {
         showCritical(parent, text, title);
+        messages.back().offersEnding = offerEnding;
         return takeFirst(failedWriteAnswers, FailedLogWriteChoice::Cancel);
     }
     QString chooseLogFile(QWidget *, const QString &suggested) override
@@ -53,8 +56,8 @@ public:
     std::vector<Message> messages;
     std::function<void()> onMessage; // runs while the box would be up
     std::vector<QUrl> openedAddresses;
-    QString folder;
-    QString data;
+    std::filesystem::path folder;
+    std::filesystem::path data;
     std::deque<FailedLogWriteChoice> failedWriteAnswers;
     std::deque<QString> chosenLogFiles; // "" stands for a dialog the operator cancelled
     std::vector<QString> suggestedLogFiles;

@@ -18,6 +18,7 @@
 #include <linux/capability.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -253,6 +254,18 @@ Fault fileSizeLimit(const QString &log)
     return limited;
 }
 
+// Another program with the log open and its exclusive lock taken, for as long
+// as the fault stands.
+std::optional<Fault> heldByAnotherProgram(const QString &log)
+{
+    const int fd = ::open(path8(log).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+        return Fault{u"another program's lock on the log"_s, [fd] { ::close(fd); }};
+    if (fd >= 0)
+        ::close(fd);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Fault> makeLogFault(LogFault fault, const QString &folder, QStringList *tried)
@@ -279,6 +292,8 @@ std::optional<Fault> makeLogFault(LogFault fault, const QString &folder, QString
         return linkTo(u"/dev/full"_s, log);
     case LogFault::DiskFillsMidLine:
         return fileSizeLimit(log);
+    case LogFault::HeldByAnotherProgram:
+        return heldByAnotherProgram(log);
     }
     return std::nullopt;
 }

@@ -13,13 +13,14 @@ namespace quillmere::testing {
 
 // What stops the next line from reaching Games.dat in a program folder.
 enum class LogFault {
-    ReadOnlyFolder,     // the folder and what is in it
-    UnwritableLog,      // the log file alone cannot be opened for writing
-    FolderNamedLikeLog, // a folder, with a file in it, where the log would be
-    FolderIsAFile,      // a regular file in the folder's place (ENOTDIR)
-    LinkIntoSys,        // the log a link to a read-only kernel attribute
-    LinkToDevFull,      // the log a link to /dev/full: the disk is full
-    DiskFillsMidLine,   // the file may grow by only a few bytes
+    ReadOnlyFolder,       // the folder and what is in it
+    UnwritableLog,        // the log file alone cannot be opened for writing
+    FolderNamedLikeLog,   // a folder, with a file in it, where the log would be
+    FolderIsAFile,        // a regular file in the folder's place (ENOTDIR)
+    LinkIntoSys,          // the log a link to a read-only kernel attribute
+    LinkToDevFull,        // the log a link to /dev/full, a device: no regular file
+    DiskFillsMidLine,     // the file may grow by only a few bytes
+    HeldByAnotherProgram, // another program holds the log's lock and keeps it
 };
 
 // A fault in place, and how to take it away again.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 
+#include "log/game_log.h"
+#include "platform/paths.h"
 #include "window_rig.h"
 
 #include <QDir>
@@ -295,6 +297,78 @@ private slots:
         QCOMPARE(int(rig->runtime.messages.size()), boxes);
     }
 
+    void endingWithAGameWaitingForTheLog_data()
+    {
+        QTest::addColumn<QString>("way");
+        // What stands when the program is asked to end: "playing" a game in
+        // progress, "waiting" a closed game the log could not take.
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<bool>("logWorksAgain");
+        QTest::addColumn<QList<FailedLogWriteChoice>>("answers");
+        QTest::addColumn<bool>("ends");
+
+        using C = FailedLogWriteChoice;
+        for (const QString &way : {u"Exit button"_s, u"Alt+X"_s, u"close event"_s}) {
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", qPrintable(way), what);
+            };
+            row("a game in progress ends unlogged") << way << u"playing"_s << false << QList<C>() << true;
+            row("the last try logs the game") << way << u"waiting"_s << true << QList<C>() << true;
+            row("the log still fails, cancel") << way << u"waiting"_s << false << QList{C::Cancel} << false;
+            row("the log still fails, exit anyway") << way << u"waiting"_s << false << QList{C::EndAnyway} << true;
+            row("the log still fails, retry, then exit anyway")
+                << way << u"waiting"_s << false << QList{C::Retry, C::EndAnyway} << true;
+        }
+    }
+
+    // A closed game that waits for the log was promised to be kept: ending the
+    // program tries the log once more and then asks, offering to end anyway.
+    void endingWithAGameWaitingForTheLog()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, game);
+        QFETCH(bool, logWorksAgain);
+        QFETCH(QList<FailedLogWriteChoice>, answers);
+        QFETCH(bool, ends);
+
+        blockLog();
+        enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s});
+        pressGo();
+        pressGo();
+        if (game == u"waiting") {
+            pressGo(); // the close, whose write fails; the box is cancelled
+            QCOMPARE(rig->runtime.messages.size(), 1u);
+            QVERIFY(!rig->runtime.messages.front().offersEnding);
+        }
+        const QString list = text(u"lblDrawn"_s);
+        if (logWorksAgain)
+            unblockLog();
+        rig->runtime.failedWriteAnswers.assign(answers.begin(), answers.end());
+        const std::size_t boxesBefore = rig->runtime.messages.size();
+
+        if (way == u"Exit button")
+            QTest::mouseClick(rig->control(u"cmdExit"_s), Qt::LeftButton);
+        else if (way == u"Alt+X")
+            QTest::keyClick(rig->window.get(), Qt::Key_X, Qt::AltModifier);
+        else
+            rig->window->close();
+
+        if (ends)
+            QTRY_VERIFY(!rig->window->isVisible());
+        else
+            QTRY_COMPARE(rig->runtime.messages.size(), boxesBefore + answers.size());
+        QCOMPARE(rig->runtime.messages.size(), boxesBefore + answers.size());
+        for (std::size_t box = boxesBefore; box < rig->runtime.messages.size(); ++box) {
+            const testing::FakeRuntime::Message &message = rig->runtime.messages[box];
+            QVERIFY(message.offersEnding);
+            QVERIFY2(message.text.contains(u"LOSES THE GAME"_s), qPrintable(message.text));
+        }
+        QCOMPARE(rig->window->isVisible(), !ends);
+        if (logWorksAgain)
+            QCOMPARE(log(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(rig->window->game().awaitsLog(), game == u"waiting" && !logWorksAgain);
+    }
+
     // The log's place is worked out at every close: a program folder renamed
     // under the running program (which then reports a path that is gone) sends
     // the game to the data folder, and the folder reported next is used again.
@@ -303,8 +377,8 @@ private slots:
         const QString moved = rig->folder.filePath(u"moved"_s);
         QVERIFY(QDir().mkpath(moved));
         const QString gone = rig->folder.filePath(u"gone"_s);
-        const QString dataLog = rig->runtime.data + u"/Games.dat"_s;
-        rig->runtime.folder = gone;
+        const QString dataLog = displayPath(gameLogPath(rig->runtime.data));
+        rig->runtime.folder = nativePath(gone);
 
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
@@ -316,7 +390,7 @@ private slots:
         QCOMPARE(data.readAll(), first);
         QVERIFY(!QFileInfo::exists(gone));
 
-        rig->runtime.folder = moved;
+        rig->runtime.folder = nativePath(moved);
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();

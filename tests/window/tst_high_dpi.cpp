@@ -39,7 +39,9 @@ class HighDpi : public QObject
 {
     Q_OBJECT
 
-    static bool isScaledRun() { return qEnvironmentVariableIsSet("QT_SCALE_FACTOR"); }
+    // The run's own marker: a QT_SCALE_FACTOR that the environment sets
+    // already does not make every row a scaled run.
+    static bool isScaledRun() { return qEnvironmentVariableIsSet("QUILLMERE_SCALED_RUN"); }
 
 private slots:
     void scaleFactors_data()
@@ -59,6 +61,7 @@ private slots:
         QProcess scaled;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_SCALE_FACTOR"_s, scale);
+        environment.insert(u"QUILLMERE_SCALED_RUN"_s, u"1"_s);
         scaled.setProcessEnvironment(environment);
         scaled.setProcessChannelMode(QProcess::MergedChannels);
         scaled.start(QCoreApplication::applicationFilePath(), {u"scaledFullScreen"_s});
