@@ -15,6 +15,7 @@
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "measure.h"
 #include "window/design.h"
+#include "window/ico_icon_engine.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 #include "window/twips.h"
@@ -24,7 +25,9 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -36,9 +39,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -64,29 +69,40 @@ void report(const char *name, long long value)
     std::printf("%s=%lld ", name, value);
 }
 
-// Reports once the first frame of the watched window is painted: its paint
-// event, its children's and the flush all finish before a queued call runs.
-class FirstFrame : public QObject
+// Runs a queued call once the watched widget next paints a frame of its whole
+// area: its paint event, its children's and the flush all finish before a
+// queued call runs. A control repainting alone does not count.
+class NextFrame : public QObject
 {
 public:
+    explicit NextFrame(QWidget &watched)
+        : m_watched(watched)
+    {
+        watched.installEventFilter(this);
+    }
+
+    void then(std::function<void()> next) { m_next = std::move(next); }
+
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, this, [] {
-                report("frame", monotonicNanoseconds());
-                report("peak", peakResidentKiB());
-                std::printf("\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
+        if (event->type() == QEvent::Paint && m_next && static_cast<QPaintEvent *>(event)->rect() == m_watched.rect())
+            QTimer::singleShot(0, this, std::exchange(m_next, nullptr));
         return false;
     }
 
 private:
-    bool m_seen = false;
+    QWidget &m_watched;
+    std::function<void()> m_next;
 };
+
+void reportFirstFrame()
+{
+    report("frame", monotonicNanoseconds());
+    report("peak", peakResidentKiB());
+    std::printf("\n");
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
 
 enum class Shown { Window, Bare, Text };
 constexpr std::array<const char *, 3> shownNames{"window", "bare", "text"};
@@ -97,7 +113,6 @@ int windowChild(int argc, char **argv, Shown shown)
     // As src/main.cpp builds it.
     QApplication app(argc, argv);
     report("app", monotonicNanoseconds());
-    FirstFrame firstFrame;
     std::unique_ptr<quillmere::QtRuntime> runtime;
     std::unique_ptr<QWidget> window;
     if (shown == Shown::Window) {
@@ -110,8 +125,48 @@ int windowChild(int argc, char **argv, Shown shown)
                        quillmere::twips::toPixels(quillmere::design::innerHeight));
     }
     report("built", monotonicNanoseconds());
-    window->installEventFilter(&firstFrame);
+    NextFrame frame(*window);
+    frame.then(reportFirstFrame);
     window->show();
+    return app.exec();
+}
+
+// The first switch to full screen: F3 pressed once the window's first frame is
+// on screen, to the first frame of the whole screen; then the same frame once
+// more, to tell the switch's own work from the repaint.
+int switchChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    quillmere::QtRuntime runtime;
+    quillmere::Quillmere window(runtime);
+    const QSize atStart = window.size();
+    NextFrame frame(window);
+    long long pressed = 0;
+    std::function<void()> awaitFullScreen;
+    awaitFullScreen = [&] {
+        if (window.size() == atStart) {
+            frame.then(awaitFullScreen); // not switched yet
+            return;
+        }
+        report("switch", monotonicNanoseconds() - pressed);
+        report("width", window.width());
+        report("height", window.height());
+        const long long updated = monotonicNanoseconds();
+        window.update();
+        frame.then([updated] {
+            report("repaint", monotonicNanoseconds() - updated);
+            std::printf("\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    };
+    frame.then([&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        pressed = monotonicNanoseconds();
+        QCoreApplication::sendEvent(window.focusWidget(), &press);
+        frame.then(awaitFullScreen);
+    });
+    window.show();
     return app.exec();
 }
 
@@ -123,7 +178,7 @@ struct Part
     void (*run)();
 };
 
-const std::array<Part, 4> parts{{
+const std::array<Part, 5> parts{{
     {"picture", "stage picture, whole (QPixmap of the JPEG)",
      [] { QPixmap picture(QStringLiteral(":/background.jpg")); }},
     {"picture-window", "stage picture, only the window's part",
@@ -133,7 +188,13 @@ const std::array<Part, 4> parts{{
                                   quillmere::twips::toPixels(quillmere::design::innerHeight)));
          QPixmap picture = QPixmap::fromImage(reader.read());
      }},
-    {"icon", "window icon (QIcon of the .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"icon", "window icon, all ten images (QIcon of the .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"icon-title-bar", "window icon, title bar's 16 and 32 px (at start)",
+     [] {
+         const QIcon icon(new quillmere::IcoIconEngine(QStringLiteral(":/quillmere.ico"), 32));
+         icon.pixmap(16);
+         icon.pixmap(32);
+     }},
     {"fonts", "first text measured (font database)",
      [] { QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QStringLiteral("0123456789")); }},
 }};
@@ -272,6 +333,26 @@ int parent(const char *self, int rounds)
         }
         std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
     }
+
+    std::vector<double> switched, repainted, beyond;
+    QSize screen;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string output = runChild(self, "switch", &spawned);
+        if (field(output, "repaint") < 0) {
+            std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
+            return 1;
+        }
+        switched.push_back(double(field(output, "switch")) / 1e6);
+        repainted.push_back(double(field(output, "repaint")) / 1e6);
+        beyond.push_back(switched.back() - repainted.back());
+        screen = QSize(int(field(output, "width")), int(field(output, "height")));
+    }
+    std::printf("\nFirst switch to full screen (%dx%d), each in a fresh process once the first frame is on\n"
+                "screen; medians of %d\n",
+                screen.width(), screen.height(), rounds);
+    std::printf("%-46s %9.1f\n", "F3 to the first frame at the new size, ms", median(switched));
+    std::printf("%-46s %9.1f\n", "the same frame repainted, ms", median(repainted));
+    std::printf("%-46s %9.1f\n", "the switch beyond its repaint, ms", median(beyond));
     return 0;
 }
 
@@ -285,6 +366,8 @@ int main(int argc, char **argv)
         const std::string_view kind = argv[2];
         if (kind.substr(0, 5) == "part:")
             return partChild(argc, argv, kind.substr(5));
+        if (kind == "switch")
+            return switchChild(argc, argv);
         for (std::size_t shown = 0; shown < shownNames.size(); ++shown) {
             if (kind == shownNames[shown])
                 return windowChild(argc, argv, Shown(shown));

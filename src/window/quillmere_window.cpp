@@ -6,6 +6,7 @@
 #include "log/log_location.h"
 #include "window/design.h"
 #include "window/design_label.h"
+#include "window/ico_icon_engine.h"
 #include "window/runtime.h"
 #include "window/shrink_to_fit_label.h"
 #include "window/twips.h"
@@ -16,9 +17,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -30,6 +33,12 @@ using enum design::ControlId;
 namespace {
 
 const char roleTagProperty[] = "roleTag";
+
+// Title bars draw the window icon at 16 or 32 pixels, and so does the first
+// frame's; the larger images, for task switchers and docks, follow once it is
+// on screen.
+const QString iconFile = QStringLiteral(":/quillmere.ico");
+constexpr int titleBarIconSize = 32;
 
 // Key codes as the key handler sees them.
 constexpr qint16 keyF2 = 113;
@@ -45,16 +54,42 @@ qint16 keyCodeOf(const QKeyEvent &event)
     return 0;
 }
 
-QFont fontFor(const design::Font &spec, const QFont &windowFont)
+// The installed faces that draw a design family when it is not installed itself.
+// Naming the face spares the font database the fallback search through every
+// installed font that a request for a missing family starts; each face here is
+// the one that search finds.
+struct StandIn
 {
-    QFont font = spec.family.isEmpty() ? windowFont : QFont(spec.family.toString());
+    QStringView family;
+    QStringView face;
+};
+constexpr std::array standIns{
+    // The big number's own face is rarely installed; a narrow bold face keeps
+    // "Quillmere" and most tickets inside the label.
+    StandIn{u"Porky's", u"Liberation Sans Narrow"}, StandIn{u"Arial", u"Liberation Sans"}, // its metric twin
+};
+
+// The family to ask the font database for to draw the design family `family`.
+QString installedFace(QStringView family, const QStringList &installed)
+{
+    const auto standIn =
+        std::find_if(standIns.begin(), standIns.end(), [&](const StandIn &s) { return s.family == family; });
+    if (standIn != standIns.end() && !installed.contains(family, Qt::CaseInsensitive)
+        && installed.contains(standIn->face, Qt::CaseInsensitive))
+        return standIn->face.toString();
+    return family.toString();
+}
+
+QFont fontFor(const design::Font &spec, const QFont &windowFont, const QStringList &installed)
+{
+    QFont font = spec.family.isEmpty() ? windowFont : QFont(installedFace(spec.family, installed));
     font.setPointSizeF(spec.pointSize);
     font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(spec.italic);
     return font;
 }
 
-QWidget *createControl(const design::Control &spec, QWidget *window)
+QWidget *createControl(const design::Control &spec, QWidget *window, const QStringList &installedFamilies)
 {
     QWidget *control = nullptr;
     switch (spec.kind) {
@@ -84,7 +119,7 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
     control->setProperty(roleTagProperty, spec.tag.toString());
     control->setGeometry(twips::toPixels(float(spec.left)), twips::toPixels(float(spec.top)),
                          twips::toPixels(float(spec.width)), twips::toPixels(float(spec.height)));
-    control->setFont(fontFor(spec.font, window->font()));
+    control->setFont(fontFor(spec.font, window->font(), installedFamilies));
     if (spec.textColour) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::WindowText, design::colour(*spec.textColour, palette));
@@ -106,7 +141,7 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     , m_game(runtime.random())
 {
     setWindowTitle(design::title.toString());
-    setWindowIcon(QIcon(QStringLiteral(":/quillmere.ico")));
+    setWindowIcon(QIcon(new IcoIconEngine(iconFile, titleBarIconSize)));
     QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     windowFont.setPointSizeF(design::fontPointSize);
     setFont(windowFont);
@@ -124,12 +159,9 @@ Quillmere::~Quillmere() = default;
 
 void Quillmere::setupControls()
 {
-    // The big number's own face is rarely installed; a narrow bold face keeps
-    // "Quillmere" and most tickets inside the label.
-    QFont::insertSubstitution(QStringLiteral("Porky's"), QStringLiteral("Liberation Sans Narrow"));
-
+    const QStringList installedFamilies = QFontDatabase::families();
     for (std::size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i] = createControl(design::controls[i], this);
+        m_controls[i] = createControl(design::controls[i], this, installedFamilies);
 
     // Labels lie on the window's surface, beneath every button and text box.
     for (auto widget = m_controls.rbegin(); widget != m_controls.rend(); ++widget) {
@@ -321,6 +353,10 @@ void Quillmere::cmdExit_Click()
 
 void Quillmere::paintEvent(QPaintEvent *event)
 {
+    if (!m_hasWholeIcon) {
+        m_hasWholeIcon = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(new IcoIconEngine(iconFile))); });
+    }
     if (m_picture.devicePixelRatio() != devicePixelRatioF())
         decodePictureFor(size()); // moved to a screen of another scale
     QPainter painter(this);

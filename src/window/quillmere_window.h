@@ -113,8 +113,9 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QPixmap m_picture;   // the part of the picture decoded so far, from its top-left corner
-    QSize m_pictureSize; // the whole picture's size
+    QPixmap m_picture;           // the part of the picture decoded so far, from its top-left corner
+    QSize m_pictureSize;         // the whole picture's size
+    bool m_hasWholeIcon = false; // false: the title bar's sizes alone, until the first frame
     // In the design table's order: m_controls[i] was built from design::controls[i].
     std::array<QWidget *, design::controlCount> m_controls{};
 
