@@ -188,8 +188,8 @@ const std::array<Part, 5> parts{{
                                   quillmere::twips::toPixels(quillmere::design::innerHeight)));
          QPixmap picture = QPixmap::fromImage(reader.read());
      }},
-    {"icon", "window icon, all ten images (QIcon of the .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
-    {"icon-title-bar", "window icon, title bar's 16 and 32 px (at start)",
+    {"icon", "window icon, all ten images (QIcon of .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"icon-title-bar", "window icon, title bar's 16 and 32 px only",
      [] {
          const QIcon icon(new quillmere::IcoIconEngine(QStringLiteral(":/quillmere.ico"), 32));
          icon.pixmap(16);
