@@ -7,6 +7,7 @@
 #include "window/design.h"
 #include "window/design_label.h"
 #include "window/ico_icon_engine.h"
+#include "window/picture_corner.h"
 #include "window/runtime.h"
 #include "window/shrink_to_fit_label.h"
 #include "window/twips.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -39,6 +41,27 @@ const char roleTagProperty[] = "roleTag";
 // on screen.
 const QString iconFile = QStringLiteral(":/quillmere.ico");
 constexpr int titleBarIconSize = 32;
+
+const QString pictureFile = QStringLiteral(":/background.jpg");
+const QString pictureCornerFile = QStringLiteral(":/background-corner.jpg");
+
+// The device pixels a logical size covers at a scale factor.
+QSize devicePixelsCovering(QSize logical, qreal ratio)
+{
+    return QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
+}
+
+// The part of the picture `covered` device pixels from its top-left corner, as
+// far as the picture reaches. Qt's JPEG reader decodes every row it clips from
+// whole, so the part comes from the picture's cut corner where that holds it.
+QImage readPicture(QSize covered)
+{
+    QImageReader reader(pictureCornerFile);
+    if (!cornerHolds(reader.size(), covered))
+        reader.setFileName(pictureFile);
+    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(reader.size())));
+    return reader.read();
+}
 
 // Key codes as the key handler sees them.
 constexpr qint16 keyF2 = 113;
@@ -139,6 +162,7 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
+    , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
     setWindowIcon(QIcon(new IcoIconEngine(iconFile, titleBarIconSize)));
@@ -155,7 +179,11 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     Form_Load();
 }
 
-Quillmere::~Quillmere() = default;
+Quillmere::~Quillmere()
+{
+    if (m_pictureAhead)
+        m_pictureAhead->wait(); // its result, queued to this window, goes with it
+}
 
 void Quillmere::setupControls()
 {
@@ -211,15 +239,45 @@ void Quillmere::Form_Load()
 void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
-    const QSize wanted = m_pictureSize.isValid() ? covered.boundedTo(m_pictureSize) : covered;
-    if (m_picture.devicePixelRatio() == ratio && m_picture.width() >= wanted.width()
-        && m_picture.height() >= wanted.height())
+    const QSize covered = devicePixelsCovering(inner, ratio);
+    if (pictureHolds(covered.boundedTo(m_pictureSize), ratio))
         return;
-    QImageReader reader(QStringLiteral(":/background.jpg"));
-    m_pictureSize = reader.size();
-    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(m_pictureSize)));
-    m_picture = QPixmap::fromImage(reader.read());
+    m_picture = QPixmap::fromImage(readPicture(covered));
+    m_picture.setDevicePixelRatio(ratio);
+}
+
+bool Quillmere::pictureHolds(QSize covered, qreal ratio) const
+{
+    return m_picture.devicePixelRatio() == ratio && m_picture.width() >= covered.width()
+        && m_picture.height() >= covered.height();
+}
+
+// Full screen shows as much of the picture as the screen covers, and decoding it
+// at the switch took longer than a frame. Once the first frame is on screen, a
+// thread decodes it for the window's screen, and the switch finds it decoded.
+// At a fractional scale the inner size may pass the screen by a logical pixel.
+void Quillmere::decodeFullScreenPictureAhead()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize screen = m_runtime.screenGeometry(*this).size() + QSize(1, 1);
+    const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(m_pictureSize);
+    if (pictureHolds(covered, ratio))
+        return;
+    m_pictureAhead.reset(QThread::create([this, covered, ratio] {
+        QMetaObject::invokeMethod(
+            this, [this, image = readPicture(covered), ratio]() mutable { takePicture(std::move(image), ratio); },
+            Qt::QueuedConnection);
+    }));
+    m_pictureAhead->start(QThread::LowPriority);
+}
+
+// A larger part decoded ahead, unless the window has meanwhile decoded one as
+// large itself or moved to a screen of another scale.
+void Quillmere::takePicture(QImage image, qreal ratio)
+{
+    if (ratio != devicePixelRatioF() || pictureHolds(image.size(), ratio))
+        return;
+    m_picture = QPixmap::fromImage(std::move(image));
     m_picture.setDevicePixelRatio(ratio);
 }
 
@@ -353,9 +411,12 @@ void Quillmere::cmdExit_Click()
 
 void Quillmere::paintEvent(QPaintEvent *event)
 {
-    if (!m_hasWholeIcon) {
-        m_hasWholeIcon = true;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(new IcoIconEngine(iconFile))); });
+    if (!m_isPastFirstFrame) {
+        m_isPastFirstFrame = true;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(QIcon(new IcoIconEngine(iconFile)));
+            decodeFullScreenPictureAhead();
+        });
     }
     if (m_picture.devicePixelRatio() != devicePixelRatioF())
         decodePictureFor(size()); // moved to a screen of another scale
