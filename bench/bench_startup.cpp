@@ -11,6 +11,8 @@
 //   bench_startup [--rounds N]                 parent: runs the children, prints figures
 //   bench_startup --child window|bare|text     child: shows one window, reports, exits
 //   bench_startup --child part:NAME            child: does one start-up part, reports
+//   bench_startup --child switch [WAIT_MS]     child: F3 after the first frame (or WAIT_MS
+//                                              later), reports the switch
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "measure.h"
@@ -132,9 +134,11 @@ int windowChild(int argc, char **argv, Shown shown)
 }
 
 // The first switch to full screen: F3 pressed once the window's first frame is
-// on screen, to the first frame of the whole screen; then the same frame once
-// more, to tell the switch's own work from the repaint.
-int switchChild(int argc, char **argv)
+// on screen, or `wait` ms later, when the window has had time to decode full
+// screen's part of the picture ahead; to the first frame of the whole screen;
+// then the same frame once more, to tell the switch's own work from the repaint.
+// Peak memory is reported at the first frame and just before F3.
+int switchChild(int argc, char **argv, int wait)
 {
     QApplication app(argc, argv);
     quillmere::QtRuntime runtime;
@@ -160,11 +164,19 @@ int switchChild(int argc, char **argv)
             QCoreApplication::exit(0);
         });
     };
-    frame.then([&] {
+    const auto pressF3 = [&] {
+        report("held", peakResidentKiB());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         pressed = monotonicNanoseconds();
         QCoreApplication::sendEvent(window.focusWidget(), &press);
         frame.then(awaitFullScreen);
+    };
+    frame.then([&] {
+        report("first", peakResidentKiB());
+        if (wait > 0)
+            QTimer::singleShot(wait, pressF3);
+        else
+            pressF3();
     });
     window.show();
     return app.exec();
@@ -216,9 +228,9 @@ int partChild(int argc, char **argv, std::string_view name)
     return 1;
 }
 
-// Starts one child and returns its report, or nothing; *spawned is the
-// monotonic time just before the spawn.
-std::string runChild(const char *self, const char *kind, long long *spawned)
+// Starts one child, with an argument after its kind if given, and returns its
+// report, or nothing; *spawned is the monotonic time just before the spawn.
+std::string runChild(const char *self, const char *kind, long long *spawned, const char *argument = nullptr)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -227,7 +239,8 @@ std::string runChild(const char *self, const char *kind, long long *spawned)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char *childArgv[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind), nullptr};
+    char *childArgv[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind),
+                         const_cast<char *>(argument), nullptr};
 
     *spawned = monotonicNanoseconds();
     pid_t pid = 0;
@@ -334,25 +347,32 @@ int parent(const char *self, int rounds)
         std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
     }
 
-    std::vector<double> switched, repainted, beyond;
-    QSize screen;
-    for (int round = 0; round < rounds; ++round) {
-        const std::string output = runChild(self, "switch", &spawned);
-        if (field(output, "repaint") < 0) {
-            std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
-            return 1;
+    // At once, and a second later: full screen's part of the picture decoded ahead.
+    for (const char *wait : {"0", "1000"}) {
+        std::vector<double> switched, repainted, beyond, first, held;
+        QSize screen;
+        for (int round = 0; round < rounds; ++round) {
+            const std::string output = runChild(self, "switch", &spawned, wait);
+            if (field(output, "repaint") < 0) {
+                std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
+                return 1;
+            }
+            switched.push_back(double(field(output, "switch")) / 1e6);
+            repainted.push_back(double(field(output, "repaint")) / 1e6);
+            beyond.push_back(switched.back() - repainted.back());
+            first.push_back(double(field(output, "first")) / 1024.0);
+            held.push_back(double(field(output, "held")) / 1024.0);
+            screen = QSize(int(field(output, "width")), int(field(output, "height")));
         }
-        switched.push_back(double(field(output, "switch")) / 1e6);
-        repainted.push_back(double(field(output, "repaint")) / 1e6);
-        beyond.push_back(switched.back() - repainted.back());
-        screen = QSize(int(field(output, "width")), int(field(output, "height")));
+        std::printf("\nFirst switch to full screen (%dx%d), F3 %s ms after the first frame, each in a\n"
+                    "fresh process; medians of %d\n",
+                    screen.width(), screen.height(), wait, rounds);
+        std::printf("%-46s %9.1f\n", "F3 to the first frame at the new size, ms", median(switched));
+        std::printf("%-46s %9.1f\n", "the same frame repainted, ms", median(repainted));
+        std::printf("%-46s %9.1f\n", "the switch beyond its repaint, ms", median(beyond));
+        std::printf("%-46s %9.1f\n", "peak memory at the first frame, MiB", median(first));
+        std::printf("%-46s %9.1f\n", "peak memory when F3 is pressed, MiB", median(held));
     }
-    std::printf("\nFirst switch to full screen (%dx%d), each in a fresh process once the first frame is on\n"
-                "screen; medians of %d\n",
-                screen.width(), screen.height(), rounds);
-    std::printf("%-46s %9.1f\n", "F3 to the first frame at the new size, ms", median(switched));
-    std::printf("%-46s %9.1f\n", "the same frame repainted, ms", median(repainted));
-    std::printf("%-46s %9.1f\n", "the switch beyond its repaint, ms", median(beyond));
     return 0;
 }
 
@@ -367,7 +387,7 @@ int main(int argc, char **argv)
         if (kind.substr(0, 5) == "part:")
             return partChild(argc, argv, kind.substr(5));
         if (kind == "switch")
-            return switchChild(argc, argv);
+            return switchChild(argc, argv, argc >= 4 ? std::atoi(argv[3]) : 0);
         for (std::size_t shown = 0; shown < shownNames.size(); ++shown) {
             if (kind == shownNames[shown])
                 return windowChild(argc, argv, Shown(shown));
