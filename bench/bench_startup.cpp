@@ -11,10 +11,13 @@
 //   bench_startup [--rounds N]                 parent: runs the children, prints figures
 //   bench_startup --child window|bare|text     child: shows one window, reports, exits
 //   bench_startup --child part:NAME            child: does one start-up part, reports
+//   bench_startup --child switch [WAIT_MS]     child: F3 after the first frame (or WAIT_MS
+//                                              later), reports the switch
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "measure.h"
 #include "window/design.h"
+#include "window/ico_icon_engine.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 #include "window/twips.h"
@@ -24,7 +27,9 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -36,9 +41,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -64,29 +71,40 @@ void report(const char *name, long long value)
     std::printf("%s=%lld ", name, value);
 }
 
-// Reports once the first frame of the watched window is painted: its paint
-// event, its children's and the flush all finish before a queued call runs.
-class FirstFrame : public QObject
+// Runs a queued call once the watched widget next paints a frame of its whole
+// area: its paint event, its children's and the flush all finish before a
+// queued call runs. A control repainting alone does not count.
+class NextFrame : public QObject
 {
 public:
+    explicit NextFrame(QWidget &watched)
+        : m_watched(watched)
+    {
+        watched.installEventFilter(this);
+    }
+
+    void then(std::function<void()> next) { m_next = std::move(next); }
+
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QTimer::singleShot(0, this, [] {
-                report("frame", monotonicNanoseconds());
-                report("peak", peakResidentKiB());
-                std::printf("\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
+        if (event->type() == QEvent::Paint && m_next && static_cast<QPaintEvent *>(event)->rect() == m_watched.rect())
+            QTimer::singleShot(0, this, std::exchange(m_next, nullptr));
         return false;
     }
 
 private:
-    bool m_seen = false;
+    QWidget &m_watched;
+    std::function<void()> m_next;
 };
+
+void reportFirstFrame()
+{
+    report("frame", monotonicNanoseconds());
+    report("peak", peakResidentKiB());
+    std::printf("\n");
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
 
 enum class Shown { Window, Bare, Text };
 constexpr std::array<const char *, 3> shownNames{"window", "bare", "text"};
@@ -97,7 +115,6 @@ int windowChild(int argc, char **argv, Shown shown)
     // As src/main.cpp builds it.
     QApplication app(argc, argv);
     report("app", monotonicNanoseconds());
-    FirstFrame firstFrame;
     std::unique_ptr<quillmere::QtRuntime> runtime;
     std::unique_ptr<QWidget> window;
     if (shown == Shown::Window) {
@@ -110,8 +127,58 @@ int windowChild(int argc, char **argv, Shown shown)
                        quillmere::twips::toPixels(quillmere::design::innerHeight));
     }
     report("built", monotonicNanoseconds());
-    window->installEventFilter(&firstFrame);
+    NextFrame frame(*window);
+    frame.then(reportFirstFrame);
     window->show();
+    return app.exec();
+}
+
+// The first switch to full screen: F3 pressed once the window's first frame is
+// on screen, or `wait` ms later, when the window has had time to decode full
+// screen's part of the picture ahead; to the first frame of the whole screen;
+// then the same frame once more, to tell the switch's own work from the repaint.
+// Peak memory is reported at the first frame and just before F3.
+int switchChild(int argc, char **argv, int wait)
+{
+    QApplication app(argc, argv);
+    quillmere::QtRuntime runtime;
+    quillmere::Quillmere window(runtime);
+    const QSize atStart = window.size();
+    NextFrame frame(window);
+    long long pressed = 0;
+    std::function<void()> awaitFullScreen;
+    awaitFullScreen = [&] {
+        if (window.size() == atStart) {
+            frame.then(awaitFullScreen); // not switched yet
+            return;
+        }
+        report("switch", monotonicNanoseconds() - pressed);
+        report("width", window.width());
+        report("height", window.height());
+        const long long updated = monotonicNanoseconds();
+        window.update();
+        frame.then([updated] {
+            report("repaint", monotonicNanoseconds() - updated);
+            std::printf("\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    };
+    const auto pressF3 = [&] {
+        report("held", peakResidentKiB());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        pressed = monotonicNanoseconds();
+        QCoreApplication::sendEvent(window.focusWidget(), &press);
+        frame.then(awaitFullScreen);
+    };
+    frame.then([&] {
+        report("first", peakResidentKiB());
+        if (wait > 0)
+            QTimer::singleShot(wait, pressF3);
+        else
+            pressF3();
+    });
+    window.show();
     return app.exec();
 }
 
@@ -123,7 +190,7 @@ struct Part
     void (*run)();
 };
 
-const std::array<Part, 4> parts{{
+const std::array<Part, 5> parts{{
     {"picture", "stage picture, whole (QPixmap of the JPEG)",
      [] { QPixmap picture(QStringLiteral(":/background.jpg")); }},
     {"picture-window", "stage picture, only the window's part",
@@ -133,7 +200,13 @@ const std::array<Part, 4> parts{{
                                   quillmere::twips::toPixels(quillmere::design::innerHeight)));
          QPixmap picture = QPixmap::fromImage(reader.read());
      }},
-    {"icon", "window icon (QIcon of the .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"icon", "window icon, all ten images (QIcon of .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
+    {"icon-title-bar", "window icon, title bar's 16 and 32 px only",
+     [] {
+         const QIcon icon(new quillmere::IcoIconEngine(QStringLiteral(":/quillmere.ico"), 32));
+         icon.pixmap(16);
+         icon.pixmap(32);
+     }},
     {"fonts", "first text measured (font database)",
      [] { QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QStringLiteral("0123456789")); }},
 }};
@@ -155,9 +228,9 @@ int partChild(int argc, char **argv, std::string_view name)
     return 1;
 }
 
-// Starts one child and returns its report, or nothing; *spawned is the
-// monotonic time just before the spawn.
-std::string runChild(const char *self, const char *kind, long long *spawned)
+// Starts one child, with an argument after its kind if given, and returns its
+// report, or nothing; *spawned is the monotonic time just before the spawn.
+std::string runChild(const char *self, const char *kind, long long *spawned, const char *argument = nullptr)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -166,7 +239,8 @@ std::string runChild(const char *self, const char *kind, long long *spawned)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char *childArgv[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind), nullptr};
+    char *childArgv[] = {const_cast<char *>(self), const_cast<char *>("--child"), const_cast<char *>(kind),
+                         const_cast<char *>(argument), nullptr};
 
     *spawned = monotonicNanoseconds();
     pid_t pid = 0;
@@ -272,6 +346,33 @@ int parent(const char *self, int rounds)
         }
         std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
     }
+
+    // At once, and a second later: full screen's part of the picture decoded ahead.
+    for (const char *wait : {"0", "1000"}) {
+        std::vector<double> switched, repainted, beyond, first, held;
+        QSize screen;
+        for (int round = 0; round < rounds; ++round) {
+            const std::string output = runChild(self, "switch", &spawned, wait);
+            if (field(output, "repaint") < 0) {
+                std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
+                return 1;
+            }
+            switched.push_back(double(field(output, "switch")) / 1e6);
+            repainted.push_back(double(field(output, "repaint")) / 1e6);
+            beyond.push_back(switched.back() - repainted.back());
+            first.push_back(double(field(output, "first")) / 1024.0);
+            held.push_back(double(field(output, "held")) / 1024.0);
+            screen = QSize(int(field(output, "width")), int(field(output, "height")));
+        }
+        std::printf("\nFirst switch to full screen (%dx%d), F3 %s ms after the first frame, each in a\n"
+                    "fresh process; medians of %d\n",
+                    screen.width(), screen.height(), wait, rounds);
+        std::printf("%-46s %9.1f\n", "F3 to the first frame at the new size, ms", median(switched));
+        std::printf("%-46s %9.1f\n", "the same frame repainted, ms", median(repainted));
+        std::printf("%-46s %9.1f\n", "the switch beyond its repaint, ms", median(beyond));
+        std::printf("%-46s %9.1f\n", "peak memory at the first frame, MiB", median(first));
+        std::printf("%-46s %9.1f\n", "peak memory when F3 is pressed, MiB", median(held));
+    }
     return 0;
 }
 
@@ -285,6 +386,8 @@ int main(int argc, char **argv)
         const std::string_view kind = argv[2];
         if (kind.substr(0, 5) == "part:")
             return partChild(argc, argv, kind.substr(5));
+        if (kind == "switch")
+            return switchChild(argc, argv, argc >= 4 ? std::atoi(argv[3]) : 0);
         for (std::size_t shown = 0; shown < shownNames.size(); ++shown) {
             if (kind == shownNames[shown])
                 return windowChild(argc, argv, Shown(shown));

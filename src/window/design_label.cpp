@@ -84,6 +84,8 @@ void DesignLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFrame(&painter);
+    if (text().isEmpty())
+        return; // an empty list at start: its font is not even loaded
 
     QTextLayout layout;
     const int fitting = layOutShownLines(layout);

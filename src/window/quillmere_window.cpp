@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "window/design.h"
 #include "window/design_label.h"
+#include "window/ico_icon_engine.h"
+#include "window/picture_corner.h"
 #include "window/runtime.h"
 #include "window/shrink_to_fit_label.h"
 #include "window/twips.h"
@@ -18,9 +20,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -32,6 +37,33 @@ using enum design::ControlId;
 namespace {
 
 const char roleTagProperty[] = "roleTag";
+
+// Title bars draw the window icon at 16 or 32 pixels, and so does the first
+// frame's; the larger images, for task switchers and docks, follow once it is
+// on screen.
+const QString iconFile = QStringLiteral(":/quillmere.ico");
+constexpr int titleBarIconSize = 32;
+
+const QString pictureFile = QStringLiteral(":/background.jpg");
+const QString pictureCornerFile = QStringLiteral(":/background-corner.jpg");
+
+// The device pixels a logical size covers at a scale factor.
+QSize devicePixelsCovering(QSize logical, qreal ratio)
+{
+    return QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
+}
+
+// The part of the picture `covered` device pixels from its top-left corner, as
+// far as the picture reaches. Qt's JPEG reader decodes every row it clips from
+// whole, so the part comes from the picture's cut corner where that holds it.
+QImage readPicture(QSize covered)
+{
+    QImageReader reader(pictureCornerFile);
+    if (!cornerHolds(reader.size(), covered))
+        reader.setFileName(pictureFile);
+    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(reader.size())));
+    return reader.read();
+}
 
 // Key codes as the key handler sees them.
 constexpr qint16 keyF2 = 113;
@@ -47,16 +79,42 @@ qint16 keyCodeOf(const QKeyEvent &event)
     return 0;
 }
 
-QFont fontFor(const design::Font &spec, const QFont &windowFont)
+// The installed faces that draw a design family when it is not installed itself.
+// Naming the face spares the font database the fallback search through every
+// installed font that a request for a missing family starts; each face here is
+// the one that search finds.
+struct StandIn
 {
-    QFont font = spec.family.isEmpty() ? windowFont : QFont(spec.family.toString());
+    QStringView family;
+    QStringView face;
+};
+constexpr std::array standIns{
+    // The big number's own face is rarely installed; a narrow bold face keeps
+    // "Quillmere" and most tickets inside the label.
+    StandIn{u"Porky's", u"Liberation Sans Narrow"}, StandIn{u"Arial", u"Liberation Sans"}, // its metric twin
+};
+
+// The family to ask the font database for to draw the design family `family`.
+QString installedFace(QStringView family, const QStringList &installed)
+{
+    const auto standIn =
+        std::find_if(standIns.begin(), standIns.end(), [&](const StandIn &s) { return s.family == family; });
+    if (standIn != standIns.end() && !installed.contains(family, Qt::CaseInsensitive)
+        && installed.contains(standIn->face, Qt::CaseInsensitive))
+        return standIn->face.toString();
+    return family.toString();
+}
+
+QFont fontFor(const design::Font &spec, const QFont &windowFont, const QStringList &installed)
+{
+    QFont font = spec.family.isEmpty() ? windowFont : QFont(installedFace(spec.family, installed));
     font.setPointSizeF(spec.pointSize);
     font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
     font.setItalic(spec.italic);
     return font;
 }
 
-QWidget *createControl(const design::Control &spec, QWidget *window)
+QWidget *createControl(const design::Control &spec, QWidget *window, const QStringList &installedFamilies)
 {
     QWidget *control = nullptr;
     switch (spec.kind) {
@@ -86,7 +144,7 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
     control->setProperty(roleTagProperty, spec.tag.toString());
     control->setGeometry(twips::toPixels(float(spec.left)), twips::toPixels(float(spec.top)),
                          twips::toPixels(float(spec.width)), twips::toPixels(float(spec.height)));
-    control->setFont(fontFor(spec.font, window->font()));
+    control->setFont(fontFor(spec.font, window->font(), installedFamilies));
     if (spec.textColour) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::WindowText, design::colour(*spec.textColour, palette));
@@ -106,9 +164,10 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
+    , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
-    setWindowIcon(QIcon(QStringLiteral(":/quillmere.ico")));
+    setWindowIcon(QIcon(new IcoIconEngine(iconFile, titleBarIconSize)));
     QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     windowFont.setPointSizeF(design::fontPointSize);
     setFont(windowFont);
@@ -122,16 +181,17 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     Form_Load();
 }
 
-Quillmere::~Quillmere() = default;
+Quillmere::~Quillmere()
+{
+    if (m_pictureAhead)
+        m_pictureAhead->wait(); // its result, queued to this window, goes with it
+}
 
 void Quillmere::setupControls()
 {
-    // The big number's own face is rarely installed; a narrow bold face keeps
-    // "Quillmere" and most tickets inside the label.
-    QFont::insertSubstitution(QStringLiteral("Porky's"), QStringLiteral("Liberation Sans Narrow"));
-
+    const QStringList installedFamilies = QFontDatabase::families();
     for (std::size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i] = createControl(design::controls[i], this);
+        m_controls[i] = createControl(design::controls[i], this, installedFamilies);
 
     // Labels lie on the window's surface, beneath every button and text box.
     for (auto widget = m_controls.rbegin(); widget != m_controls.rend(); ++widget) {
@@ -181,15 +241,45 @@ void Quillmere::Form_Load()
 void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
-    const QSize wanted = m_pictureSize.isValid() ? covered.boundedTo(m_pictureSize) : covered;
-    if (m_picture.devicePixelRatio() == ratio && m_picture.width() >= wanted.width()
-        && m_picture.height() >= wanted.height())
+    const QSize covered = devicePixelsCovering(inner, ratio);
+    if (pictureHolds(covered.boundedTo(m_pictureSize), ratio))
         return;
-    QImageReader reader(QStringLiteral(":/background.jpg"));
-    m_pictureSize = reader.size();
-    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(m_pictureSize)));
-    m_picture = QPixmap::fromImage(reader.read());
+    m_picture = QPixmap::fromImage(readPicture(covered));
+    m_picture.setDevicePixelRatio(ratio);
+}
+
+bool Quillmere::pictureHolds(QSize covered, qreal ratio) const
+{
+    return m_picture.devicePixelRatio() == ratio && m_picture.width() >= covered.width()
+        && m_picture.height() >= covered.height();
+}
+
+// Full screen shows as much of the picture as the screen covers, and decoding it
+// at the switch took longer than a frame. Once the first frame is on screen, a
+// thread decodes it for the window's screen, and the switch finds it decoded.
+// At a fractional scale the inner size may pass the screen by a logical pixel.
+void Quillmere::decodeFullScreenPictureAhead()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize screen = m_runtime.screenGeometry(*this).size() + QSize(1, 1);
+    const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(m_pictureSize);
+    if (pictureHolds(covered, ratio))
+        return;
+    m_pictureAhead.reset(QThread::create([this, covered, ratio] {
+        QMetaObject::invokeMethod(
+            this, [this, image = readPicture(covered), ratio]() mutable { takePicture(std::move(image), ratio); },
+            Qt::QueuedConnection);
+    }));
+    m_pictureAhead->start(QThread::LowPriority);
+}
+
+// A larger part decoded ahead, unless the window has meanwhile decoded one as
+// large itself or moved to a screen of another scale.
+void Quillmere::takePicture(QImage image, qreal ratio)
+{
+    if (ratio != devicePixelRatioF() || pictureHolds(image.size(), ratio))
+        return;
+    m_picture = QPixmap::fromImage(std::move(image));
     m_picture.setDevicePixelRatio(ratio);
 }
 
@@ -367,6 +457,13 @@ void Quillmere::closeEvent(QCloseEvent *event)
 
 void Quillmere::paintEvent(QPaintEvent *event)
 {
+    if (!m_isPastFirstFrame) {
+        m_isPastFirstFrame = true;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(QIcon(new IcoIconEngine(iconFile)));
+            decodeFullScreenPictureAhead();
+        });
+    }
     if (m_picture.devicePixelRatio() != devicePixelRatioF())
         decodePictureFor(size()); // moved to a screen of another scale
     QPainter painter(this);

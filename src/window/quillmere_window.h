@@ -12,10 +12,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
 class QPushButton;
+class QThread;
 
 namespace quillmere {
 
@@ -102,6 +104,10 @@ private:
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
+    // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
+    bool pictureHolds(QSize covered, qreal ratio) const;
+    void decodeFullScreenPictureAhead();
+    void takePicture(QImage image, qreal ratio);
 
     // Where the window stands and how it changes size (full_screen.cpp).
     void moveToScreenCentre();
@@ -126,8 +132,12 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QPixmap m_picture;   // the part of the picture decoded so far, from its top-left corner
-    QSize m_pictureSize; // the whole picture's size
+    QSize m_pictureSize;                     // the whole picture's size
+    QPixmap m_picture;                       // the part of the picture decoded so far, from its top-left corner
+    std::unique_ptr<QThread> m_pictureAhead; // decodes full screen's part after the first frame
+    // False until the first frame: the window icon holds the title bar's sizes
+    // alone, and full screen's part of the picture is not decoded yet.
+    bool m_isPastFirstFrame = false;
     // In the design table's order: m_controls[i] was built from design::controls[i].
     std::array<QWidget *, design::controlCount> m_controls{};
 

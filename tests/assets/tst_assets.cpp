@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 
 // Checks the committed artwork in assets/: the icon's ICO structure, read
-// byte by byte, and the stage background picture.
+// byte by byte, the stage background picture, and its cut corner.
+
+#include "window/picture_corner.h"
 
 #include <QtTest>
 
@@ -218,6 +220,45 @@ private slots:
         const double mean = sum / n;
         const double sd = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
         QVERIFY2(sd > 10.0, qPrintable(QStringLiteral("luminance std dev only %1").arg(sd)));
+    }
+
+    // Wherever the window shows the picture from its cut corner, the corner
+    // decodes to the picture's own pixels: at each scale factor the window
+    // reads the corner for, over the device pixels the design's inner area
+    // covers, and over all of the corner the window ever shows.
+    void cornerDecodesAsThePicture_data()
+    {
+        QTest::addColumn<QSize>("covered");
+        QTest::addColumn<bool>("fromCorner");
+
+        const QSize inner(522, 381);
+        for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+            const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
+            QTest::addRow("window at scale %g", ratio) << covered << (ratio == 1.0);
+        }
+        const QSize corner = QImageReader(assetPath("background-corner.jpg")).size();
+        QTest::newRow("all the corner shows")
+            << corner.shrunkBy({0, 0, quillmere::pictureCornerMargin, quillmere::pictureCornerMargin}) << true;
+    }
+
+    void cornerDecodesAsThePicture()
+    {
+        QFETCH(QSize, covered);
+        QFETCH(bool, fromCorner);
+
+        QImageReader corner(assetPath("background-corner.jpg"));
+        QCOMPARE(corner.format(), QByteArray("jpeg"));
+        QCOMPARE(quillmere::cornerHolds(corner.size(), covered), fromCorner);
+        if (!fromCorner)
+            return; // read from the whole picture as ever
+
+        const QRect part(QPoint(0, 0), covered);
+        corner.setClipRect(part);
+        QImageReader whole(assetPath("background.jpg"));
+        whole.setClipRect(part);
+        const QImage fromWhole = whole.read();
+        QCOMPARE(fromWhole.size(), covered);
+        QCOMPARE(corner.read(), fromWhole);
     }
 
     // The ticket number is drawn in purple over the picture; where it lands
