@@ -24,35 +24,34 @@ namespace {
 const QString program = QFileInfo(QStringLiteral(QUILLMERE_PROGRAM)).absoluteFilePath();
 
 #pragma pack(push, 2)
-// An icon file's header and one entry of its directory, as on disk.
+// An icon file's header.
 struct IconDirectory
 {
     WORD reserved;
     WORD type;
     WORD count;
 };
+// One image in an icon's directory, as the file and the resource both have it.
+struct IconImageEntry
+{
+    BYTE width;
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+};
+// The file says where the image starts; a group icon resource names the
+// image's own resource instead.
 struct IconFileEntry
 {
-    BYTE width;
-    BYTE height;
-    BYTE colourCount;
-    BYTE reserved;
-    WORD planes;
-    WORD bitCount;
-    DWORD bytes;
+    IconImageEntry image;
     DWORD offset;
 };
-// The same entry in a group icon resource, which names the image resource
-// instead of an offset.
 struct GroupIconEntry
 {
-    BYTE width;
-    BYTE height;
-    BYTE colourCount;
-    BYTE reserved;
-    WORD planes;
-    WORD bitCount;
-    DWORD bytes;
+    IconImageEntry image;
     WORD id;
 };
 #pragma pack(pop)
@@ -80,7 +79,7 @@ QList<IconImage> imagesOfIconFile(const QByteArray &file)
         if (file.size() < at + qsizetype(sizeof entry))
             break;
         std::memcpy(&entry, file.constData() + at, sizeof entry);
-        images.append({entry.width, entry.height, entry.bitCount, entry.bytes});
+        images.append({entry.image.width, entry.image.height, entry.image.bitCount, entry.image.bytes});
     }
     return images;
 }
@@ -168,8 +167,8 @@ private slots:
             const qsizetype at = qsizetype(sizeof directory + std::size_t(i) * sizeof entry);
             QVERIFY(group.size() >= at + qsizetype(sizeof entry));
             std::memcpy(&entry, group.constData() + at, sizeof entry);
-            carried.append({entry.width, entry.height, entry.bitCount, entry.bytes});
-            QCOMPARE(quint32(resource(module, MAKEINTRESOURCEW(entry.id), RT_ICON).size()), entry.bytes);
+            carried.append({entry.image.width, entry.image.height, entry.image.bitCount, entry.image.bytes});
+            QCOMPARE(quint32(resource(module, MAKEINTRESOURCEW(entry.id), RT_ICON).size()), entry.image.bytes);
         }
         QCOMPARE(carried, expected);
     }
