@@ -226,6 +226,9 @@ private slots:
 
         if (earlierLog)
             QVERIFY(writeFileBytes(logPath(), earlierGame));
+        // Declared first, so that a failed check lets go of the other handle
+        // before the future's end waits for the append.
+        std::future<LogAppendResult> appended;
         std::function<void()> remove;
         std::unique_ptr<OtherHandle> other;
         std::unique_ptr<DenyAddingFiles> rules;
@@ -267,7 +270,7 @@ private slots:
         if (fault == Fault::LockedByAnotherCopy)
             QVERIFY(other->lock());
 
-        auto appended = std::async(std::launch::async, [this] { return append(logPath()); });
+        appended = std::async(std::launch::async, [this] { return append(logPath()); });
         // Only a guard against the suite hanging: the lock wait is short.
         QVERIFY2(appended.wait_for(std::chrono::seconds(60)) == std::future_status::ready, "the append hung");
         const LogAppendResult result = appended.get();

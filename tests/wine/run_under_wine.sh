@@ -7,7 +7,7 @@
 #
 # Wine hands the Windows program no environment variable that starts with QT_,
 # so the platform a test asks for in QT_QPA_PLATFORM (offscreen, with its
-# options) goes on the command line. Qt Test's report reaches no pipe from
+# options) is set again inside Windows. Qt Test's report reaches no pipe from
 # Wine; it is written to a file and printed from there. The exit code is the
 # test's own.
 #
@@ -40,7 +40,12 @@ platform=${platform//configfile=\//configfile=Z:\/}
 report=$(mktemp --suffix=.txt)
 trap 'rm -f "$report"' EXIT
 
-run=(wine "$@" -platform "$platform" -o "$(windows_path "$report"),txt")
+# cmd.exe puts the variable into the Windows environment, where the test and
+# any program it starts find it. (Wine quotes a word with a space for the
+# Windows command line, so the value ends right at "&&".)
+program=$(windows_path "$1")
+shift
+run=(wine cmd /c set "QT_QPA_PLATFORM=$platform&&" "$program" "$@" -o "$(windows_path "$report"),txt")
 if [ "$(id -u)" -eq 0 ]; then
     run=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner -- "${run[@]}")
 fi
