@@ -284,7 +284,8 @@ private slots:
 
         remove();
         const QString list = u"9, 8, "_s;
-        QVERIFY2(append(logPath(), list).ok, qPrintable(append(logPath(), list).error));
+        const LogAppendResult retried = append(logPath(), list);
+        QVERIFY2(retried.ok, qPrintable(retried.error));
         QCOMPARE(fileBytes(logPath()), (earlierLog ? earlierGame : QByteArray()) + list.toUtf8() + loggedAt);
     }
 
