@@ -2,17 +2,20 @@
 # SPDX-License-Identifier: MIT
 # Usage: scripts/setup.sh [GROUP...]
 # Installs the Debian packages the named groups need: "run" (building and
-# running Quillmere, always included) and "test" (the test suite and the
-# package checks). Quick and silent when everything is already there.
+# running Quillmere, always included), "test" (the test suite and the
+# package checks) and "windows" (cross-building the Windows program,
+# packaging it and testing it under Wine). Quick and silent when everything is already there.
 # apt's and dpkg's own output goes to a log; each step prints one line, and
 # the log's last lines only when the step fails.
 set -euo pipefail
 
-groups=(run test)
+groups=(run test windows)
 declare -A packages=(
     [run]="cmake make g++ qt6-base-dev fonts-liberation"
     [test]="xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
             desktop-file-utils appstream dpkg-dev file lintian man-db"
+    [windows]="g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis zip unzip dpkg-dev xvfb xauth openbox
+               xdotool x11-utils"
 )
 
 wanted=()

@@ -2,12 +2,12 @@
 
 #include "app/command_line.h"
 #include "app/gui_start.h"
+#include "platform/console.h"
+#include "window/number_face.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -21,12 +21,12 @@ int main(int argc, char *argv[])
 
     const quillmere::CommandLine commandLine = quillmere::readCommandLine(argc, argv);
     if (commandLine.exitCode) {
-        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-        std::fputs(commandLine.errors.toLocal8Bit().constData(), stderr);
+        quillmere::showCommandLineReply(commandLine.output, commandLine.errors);
         return *commandLine.exitCode;
     }
 
     const auto app = quillmere::startGui(argc, argv, commandLine);
+    quillmere::addCarriedNumberFace(QCoreApplication::applicationDirPath());
     quillmere::QtRuntime runtime;
     quillmere::Quillmere window(runtime);
     window.show();
