@@ -2,7 +2,6 @@
 
 #include "file_bytes.h"
 #include "log/game_log.h"
-#include "log_faults.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -226,46 +225,6 @@ private slots:
         const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
         QVERIFY(appendGameLine(path, u"1, "_s, clock).ok);
         QCOMPARE(fileBytes(displayPath(path)), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
-    }
-
-    void failuresLeaveTheFileAsItWas_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::newRow("a folder named Games.dat") << u"folder"_s;
-        QTest::newRow("a missing program folder") << u"missing folder"_s;
-        QTest::newRow("a link to a device (/dev/full)") << u"device"_s;
-        QTest::newRow("an earlier log, the disk filling mid-line") << u"full disk"_s;
-        QTest::newRow("no log yet, the disk filling in the first line") << u"full disk, no log"_s;
-    }
-
-    void failuresLeaveTheFileAsItWas()
-    {
-        QFETCH(QString, target);
-        QTemporaryDir dir;
-        QString path = dir.filePath(u"Games.dat"_s);
-        if (target == u"folder")
-            QVERIFY(QDir(dir.path()).mkdir(u"Games.dat"_s));
-        else if (target == u"missing folder")
-            path = dir.filePath(u"gone/Games.dat"_s);
-        else if (target == u"device")
-            QVERIFY(QFile::link(u"/dev/full"_s, path));
-        else if (target == u"full disk")
-            QVERIFY(writeFileBytes(path, "12, 7, 9:00:00 AM,7/8/2013\r\n"));
-        QStringList tried;
-        const std::optional<Fault> fault = target.startsWith(u"full disk")
-            ? makeLogFault(LogFault::DiskFillsMidLine, dir.path(), &tried)
-            : std::nullopt;
-        const QByteArray before = snapshot(dir.path());
-
-        if (fault)
-            fault->enter();
-        const LogAppendResult result = appendGameLine(nativePath(path), u"9, 8, "_s, clock);
-        if (fault)
-            fault->leave();
-        QVERIFY(!result.ok);
-        QVERIFY(!result.error.isEmpty());
-        QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || target == u"full disk");
-        QCOMPARE(snapshot(dir.path()), before);
     }
 };
 

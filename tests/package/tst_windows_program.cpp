@@ -119,10 +119,13 @@ private slots:
         const auto path = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(program).utf16());
         module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         QVERIFY2(module, qPrintable(program));
-        const DWORD size = GetFileVersionInfoSizeW(path, nullptr);
-        QVERIFY(size > 0);
-        versionInfo.resize(size);
-        QVERIFY(GetFileVersionInfoW(path, 0, size, versionInfo.data()));
+        // The version resource as the module carries it; VerQueryValueW reads a copy.
+        const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+        QVERIFY(resource);
+        const DWORD size = SizeofResource(module, resource);
+        const void *data = LockResource(LoadResource(module, resource));
+        QVERIFY(data && size > 0);
+        versionInfo = QByteArray(static_cast<const char *>(data), qsizetype(size));
     }
 
     void cleanupTestCase()

@@ -9,6 +9,7 @@
 // records the file it is given and passes on to the C library's.
 
 #include "file_bytes.h"
+#include "log_faults.h"
 #include "log/game_log.h"
 #include "log/log_location.h"
 #include "platform/paths.h"
@@ -493,6 +494,46 @@ private slots:
         QVERIFY(appendGameLine(nativePath(logPath()), u"7, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath())}));
         QCOMPARE(fileBytes(logPath()), "9, 8, " + loggedAt + "7, " + loggedAt);
+    }
+
+    void failuresLeaveTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder named Games.dat") << u"folder"_s;
+        QTest::newRow("a missing program folder") << u"missing folder"_s;
+        QTest::newRow("a link to a device (/dev/full)") << u"device"_s;
+        QTest::newRow("an earlier log, the disk filling mid-line") << u"full disk"_s;
+        QTest::newRow("no log yet, the disk filling in the first line") << u"full disk, no log"_s;
+    }
+
+    void failuresLeaveTheFileAsItWas()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir scratch;
+        QString path = scratch.filePath(u"Games.dat"_s);
+        if (target == u"folder")
+            QVERIFY(QDir(scratch.path()).mkdir(u"Games.dat"_s));
+        else if (target == u"missing folder")
+            path = scratch.filePath(u"gone/Games.dat"_s);
+        else if (target == u"device")
+            QVERIFY(QFile::link(u"/dev/full"_s, path));
+        else if (target == u"full disk")
+            QVERIFY(writeFileBytes(path, "12, 7, 9:00:00 AM,7/8/2013\r\n"));
+        QStringList tried;
+        const std::optional<Fault> fault = target.startsWith(u"full disk")
+            ? makeLogFault(LogFault::DiskFillsMidLine, scratch.path(), &tried)
+            : std::nullopt;
+        const QByteArray before = snapshot(scratch.path());
+
+        if (fault)
+            fault->enter();
+        const LogAppendResult result = appendGameLine(nativePath(path), u"9, 8, "_s, clock);
+        if (fault)
+            fault->leave();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || target == u"full disk");
+        QCOMPARE(snapshot(scratch.path()), before);
     }
 };
 

@@ -200,7 +200,7 @@ private slots:
 
         QCOMPARE(rig->runtime.messages.size(), 1u);
         QCOMPARE(rig->runtime.messages.front().title, u"ERROR"_s);
-        QVERIFY(rig->runtime.messages.front().text.contains(rig->logPath()));
+        QVERIFY(rig->runtime.messages.front().text.contains(QDir::toNativeSeparators(rig->logPath())));
         QVERIFY(rig->runtime.messages.front().text.contains(u"PRESS GO AGAIN"_s));
         QVERIFY(!rig->window->game().gameClosed());
         const QString list = text(u"lblDrawn"_s);
@@ -281,10 +281,10 @@ private slots:
             QCOMPARE(box.title, u"ERROR"_s);
         // Each box names the file its write failed on.
         if (chosen.size() > 1)
-            QVERIFY(rig->runtime.messages[1].text.contains(rig->folder.filePath(chosen[0])));
+            QVERIFY(rig->runtime.messages[1].text.contains(QDir::toNativeSeparators(rig->folder.filePath(chosen[0]))));
         // The dialog starts at the file that failed.
         if (!rig->runtime.suggestedLogFiles.empty())
-            QCOMPARE(rig->runtime.suggestedLogFiles.front(), rig->logPath());
+            QCOMPARE(rig->runtime.suggestedLogFiles.front(), QDir::toNativeSeparators(rig->logPath()));
         QCOMPARE(rig->window->game().gameClosed(), !loggedIn.isEmpty());
         QCOMPARE(text(u"txtPrizes"_s), u"0"_s);
         if (loggedIn.isEmpty())

@@ -33,9 +33,13 @@ export WINEPREFIX=$prefix WINEPATH=$winepath
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# offscreen, or offscreen:configfile=/path: the file as Windows names it.
+# offscreen, or offscreen:configfile=/path. The path stays rooted without a
+# drive letter (its colon would end the option); Wine resolves it on the
+# current drive, Z:, which is the Unix root.
 platform=${QT_QPA_PLATFORM:-offscreen}
-platform=${platform//configfile=\//configfile=Z:\/}
+# Qt's offscreen platform on Windows reads fonts from one folder alone; the
+# same faces the Linux tests draw with are there.
+fonts=/usr/share/fonts/truetype/liberation
 
 report=$(mktemp --suffix=.txt)
 trap 'rm -f "$report"' EXIT
@@ -45,7 +49,7 @@ trap 'rm -f "$report"' EXIT
 # Windows command line, so the value ends right at "&&".)
 program=$(windows_path "$1")
 shift
-run=(wine cmd /c set "QT_QPA_PLATFORM=$platform&&" "$program" "$@" -o "$(windows_path "$report"),txt")
+run=(wine cmd /c set "QT_QPA_PLATFORM=$platform&&" set "QT_QPA_FONTDIR=$fonts&&" "$program" "$@" -o "$(windows_path "$report"),txt")
 if [ "$(id -u)" -eq 0 ]; then
     run=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner -- "${run[@]}")
 fi
