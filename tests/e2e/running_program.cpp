@@ -4,6 +4,7 @@
 
 #include "screenshots.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -97,6 +98,12 @@ RunningProgram::RunningProgram(const QString &locale, const QString &scaleFactor
 {
 }
 
+RunningProgram::RunningProgram(const ProgramInPlace &program)
+    : m_inPlace(program)
+    , m_locale(u"en_US.UTF-8"_s)
+{
+}
+
 RunningProgram::~RunningProgram()
 {
     if (isRunning()) {
@@ -110,7 +117,7 @@ RunningProgram::~RunningProgram()
 
 QString RunningProgram::logPath() const
 {
-    return m_programFolder.filePath(u"Games.dat"_s);
+    return QDir(folder()).filePath(u"Games.dat"_s);
 }
 
 QByteArray RunningProgram::log() const
@@ -135,10 +142,15 @@ bool RunningProgram::start()
         qWarning("cannot read the stage picture from %s", QUILLMERE_ASSETS_DIR);
         return false;
     }
-    const QString program = m_programFolder.filePath(u"quillmere"_s);
-    if (!QFile::copy(QStringLiteral(QUILLMERE_PROGRAM), program)) {
-        qWarning("cannot copy the program from %s", QUILLMERE_PROGRAM);
-        return false;
+    if (m_inPlace) {
+        m_process.setProgram(m_inPlace->command);
+        m_process.setArguments(m_inPlace->arguments);
+    } else {
+        m_process.setProgram(m_programFolder.filePath(u"quillmere"_s));
+        if (!QFile::copy(QStringLiteral(QUILLMERE_PROGRAM), m_process.program())) {
+            qWarning("cannot copy the program from %s", QUILLMERE_PROGRAM);
+            return false;
+        }
     }
     if (!installStandInBrowser(m_runtimeFolder.path())) {
         qWarning("cannot write the stand-in browser");
@@ -159,7 +171,6 @@ bool RunningProgram::start()
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
     environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
 
-    m_process.setProgram(program);
     m_process.setWorkingDirectory(m_workingFolder.path());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -221,7 +232,7 @@ QImage RunningProgram::grab() const
 bool RunningProgram::focus(const QString &window) const
 {
     // With no window manager under Xvfb, nothing else gives a window the focus.
-    return xdotool({u"windowfocus"_s, u"--sync"_s, window}).has_value();
+    return xdotool({m_inPlace ? u"windowactivate"_s : u"windowfocus"_s, u"--sync"_s, window}).has_value();
 }
 
 bool RunningProgram::press(const QString &keys, int times)

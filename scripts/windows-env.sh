@@ -1,0 +1,21 @@
+# SPDX-License-Identifier: MIT
+# Sourced, from the project root, by the scripts that build for Windows: the one
+# configure of the cross build in build-windows/ that they share, against the Qt
+# for Windows in the cache (built on first use by scripts/build-qt-windows.sh).
+
+windows_build=build-windows
+
+# The version the project names, as the artefacts carry it.
+project_version() {
+    sed -n 's/^project(Quillmere VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+# Sets windows_qt_prefix to the Qt it configured against.
+configure_windows_build() {
+    windows_qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
+    cmake -G Ninja -S . -B "$windows_build" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_PREFIX_PATH="$windows_qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON >/dev/null
+}
