@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/gui_start.h"
+#include "window/number_face.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     }
 
     const auto app = quillmere::startGui(argc, argv, commandLine);
+    quillmere::addCarriedNumberFace(QCoreApplication::applicationDirPath());
     quillmere::QtRuntime runtime;
     quillmere::Quillmere window(runtime);
     window.show();

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -24,8 +25,12 @@ private slots:
         QTest::addColumn<QString>("out"); // patterns matched against the whole stream
         QTest::addColumn<QString>("err");
 
-        const QString usage = QStringLiteral(
-            R"(Usage: quillmere \[options\]\nRaffle program\n\nOptions:\n  -h, --help +\S.*\n  -v, --version +\S.*\n)");
+        // The name it was started by: quillmere, or quillmere.exe on Windows.
+        const QString name = QFileInfo(QStringLiteral(QUILLMERE_PROGRAM)).fileName();
+        const QString usage =
+            QStringLiteral(
+                R"(Usage: %1 \[options\]\nRaffle program\n\nOptions:\n  -h, --help +\S.*\n  -v, --version +\S.*\n)")
+                .arg(QRegularExpression::escape(name));
         const QString version = QStringLiteral("Quillmere ")
             + QRegularExpression::escape(QStringLiteral(QUILLMERE_VERSION)) + QStringLiteral("\n");
         const QString none;
@@ -41,22 +46,25 @@ private slots:
             << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")}
             << none << 0 << version << none;
 
-        QTest::newRow("unknown long option") << QStringList{QStringLiteral("--fullscreen")} << none << 2 << none
-                                             << QStringLiteral("quillmere: Unknown option 'fullscreen'.\n\n") + usage;
+        QTest::newRow("unknown long option")
+            << QStringList{QStringLiteral("--fullscreen")} << none << 2 << none
+            << QStringLiteral("%1: Unknown option 'fullscreen'.\n\n").arg(name) + usage;
         QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << none << 2 << none
-                                              << QStringLiteral("quillmere: Unknown option 'x'.\n\n") + usage;
+                                              << QStringLiteral("%1: Unknown option 'x'.\n\n").arg(name) + usage;
         // Qt adds this one with its standard help option; the program has no use for it.
         QTest::newRow("--help-all") << QStringList{QStringLiteral("--help-all")} << none << 2 << none
-                                    << QStringLiteral("quillmere: Unknown option 'help-all'.\n\n") + usage;
+                                    << QStringLiteral("%1: Unknown option 'help-all'.\n\n").arg(name) + usage;
         QTest::newRow("unknown option after Qt's -style")
             << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--prizes=3")} << none
-            << 2 << none << QStringLiteral("quillmere: Unknown option 'prizes'.\n\n") + usage;
+            << 2 << none << QStringLiteral("%1: Unknown option 'prizes'.\n\n").arg(name) + usage;
         QTest::newRow("argument") << QStringList{QStringLiteral("Games.dat")} << none << 2 << none
-                                  << QStringLiteral("quillmere: unexpected argument 'Games.dat'\n\n") + usage;
+                                  << QStringLiteral("%1: unexpected argument 'Games.dat'\n\n").arg(name) + usage;
         QTest::newRow("Qt's -platform without its value")
             << QStringList{QStringLiteral("-platform")} << none << 2 << none
-            << QStringLiteral("quillmere: Missing value after '-platform'.\n\n") + usage;
+            << QStringLiteral("%1: Missing value after '-platform'.\n\n").arg(name) + usage;
 
+        if (!QUILLMERE_DISPLAY_SERVER)
+            return;
         QTest::newRow("no display")
             << QStringList{} << none << 1 << none
             << QStringLiteral("quillmere: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
@@ -85,8 +93,11 @@ private slots:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QUILLMERE_PROGRAM), arguments);
         QVERIFY2(program.waitForFinished(20000), "the program did not stop by itself");
-        const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-        const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+        // Text streams on Windows end their lines with CR LF.
+        const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput())
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError())
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);

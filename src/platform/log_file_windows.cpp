@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+
+#include "platform/log_file.h"
+#include "platform/windows_error.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <windows.h>
+
+namespace quillmere {
+
+namespace {
+
+const auto closed = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+
+HANDLE asHandle(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// Other copies of the program open the log at the same time and take turns by
+// the lock; a program that opens it without sharing (a spreadsheet, an
+// editor) makes our open fail with a sharing violation instead.
+constexpr DWORD shareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How often a held lock is tried again: often enough that the wait ends soon
+// after the other copy lets go, rarely enough to cost nothing.
+constexpr std::chrono::milliseconds lockRetryInterval(10);
+
+// The lock covers every byte the file has or may get.
+bool lockWholeFile(HANDLE file)
+{
+    OVERLAPPED fromStart = {};
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &fromStart);
+}
+
+void unlockWholeFile(HANDLE file)
+{
+    OVERLAPPED fromStart = {};
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &fromStart); // fails harmlessly when not locked
+}
+
+// Opens path with `access`, making the file when it is missing; *created
+// tells which. A file made here may be taken out of its folder again, so its
+// handle may delete it.
+HANDLE openOrCreate(const std::filesystem::path &path, DWORD access, bool *created)
+{
+    *created = false;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    // A file made elsewhere between the two calls is opened as it is.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        file =
+            CreateFileW(path.c_str(), access, shareWithOthers, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND)
+            return file;
+        file = CreateFileW(path.c_str(), access | DELETE, shareWithOthers, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        *created = file != INVALID_HANDLE_VALUE;
+        if (*created || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return file;
+}
+
+} // namespace
+
+LogFile::LogFile()
+    : m_handle(closed)
+{
+}
+
+LogFile::~LogFile()
+{
+    close();
+}
+
+void LogFile::close()
+{
+    if (m_handle == closed)
+        return;
+    // Closing lets go of the lock as well, but only some time later.
+    unlockWholeFile(asHandle(m_handle));
+    CloseHandle(asHandle(m_handle));
+    m_handle = closed;
+}
+
+bool LogFile::open(const std::filesystem::path &path)
+{
+    close();
+    m_path = path;
+    // For reading too where allowed, to see how the last line ends.
+    HANDLE file = openOrCreate(path, GENERIC_READ | GENERIC_WRITE, &m_created);
+    m_readable = file != INVALID_HANDLE_VALUE;
+    if (!m_readable && GetLastError() == ERROR_ACCESS_DENIED)
+        file = openOrCreate(path, GENERIC_WRITE, &m_created); // a log that may be written but not read
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        switch (error) {
+        case ERROR_SHARING_VIOLATION: // held open elsewhere without write sharing
+        case ERROR_LOCK_VIOLATION:
+            return fail(Failure::InUse, windowsErrorText(error));
+        case ERROR_PIPE_BUSY: // a named pipe whose every instance is taken
+            return fail(Failure::NotARegularFile, windowsErrorText(error));
+        default:
+            return fail(Failure::Other, windowsErrorText(error));
+        }
+    }
+    m_handle = reinterpret_cast<std::intptr_t>(file);
+
+    // Pipes, consoles and devices (NUL, COM1): a write there is no line in a log.
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return fail(Failure::NotARegularFile, QStringLiteral("Not a regular file"));
+    return true;
+}
+
+bool LogFile::createdByOpen() const
+{
+    return m_created;
+}
+
+bool LogFile::isReadable() const
+{
+    return m_readable;
+}
+
+bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (lockWholeFile(asHandle(m_handle))) {
+            // Another copy that made this file and failed took it out of the
+            // folder again while this one waited: a line here would be lost.
+            FILE_STANDARD_INFO status = {};
+            if (!GetFileInformationByHandleEx(asHandle(m_handle), FileStandardInfo, &status, sizeof status))
+                return fail(Failure::Other, lastWindowsErrorText());
+            if (!status.DeletePending)
+                return true;
+            if (!open(m_path))
+                return false;
+            continue;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
+            return fail(Failure::Other, windowsErrorText(error));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return fail(Failure::InUse, QStringLiteral("The log is in use by another program"));
+        if (whileWaiting)
+            whileWaiting();
+        std::this_thread::sleep_for(lockRetryInterval);
+    }
+}
+
+std::optional<qint64> LogFile::size()
+{
+    LARGE_INTEGER length = {};
+    if (!GetFileSizeEx(asHandle(m_handle), &length)) {
+        fail(Failure::Other, lastWindowsErrorText());
+        return std::nullopt;
+    }
+    return qint64(length.QuadPart);
+}
+
+std::optional<QByteArray> LogFile::read(qint64 offset, qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(quint64(offset + done));
+        at.OffsetHigh = DWORD(quint64(offset + done) >> 32);
+        DWORD got = 0;
+        const auto wanted = DWORD(std::min<qint64>(count - done, MAXDWORD));
+        if (!ReadFile(asHandle(m_handle), bytes.data() + done, wanted, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            fail(Failure::Other, lastWindowsErrorText());
+            return std::nullopt;
+        }
+        if (got == 0)
+            break; // the end of the file
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// Each write goes to the file's end as it is then, like O_APPEND. A write that
+// stops short is followed by another for the rest, which then fails with the
+// reason.
+bool LogFile::append(const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        OVERLAPPED atTheEnd = {};
+        atTheEnd.Offset = MAXDWORD;
+        atTheEnd.OffsetHigh = MAXDWORD;
+        DWORD done = 0;
+        const auto wanted = DWORD(std::min<qsizetype>(bytes.size() - written, MAXDWORD));
+        if (!WriteFile(asHandle(m_handle), bytes.constData() + written, wanted, &done, &atTheEnd))
+            return fail(Failure::Other, lastWindowsErrorText());
+        if (done == 0)
+            return fail(Failure::Other, windowsErrorText(ERROR_DISK_FULL));
+        written += done;
+    }
+    return true;
+}
+
+bool LogFile::sync()
+{
+    return FlushFileBuffers(asHandle(m_handle)) || fail(Failure::Other, lastWindowsErrorText());
+}
+
+bool LogFile::truncate(qint64 length)
+{
+    FILE_END_OF_FILE_INFO end = {};
+    end.EndOfFile.QuadPart = length;
+    return SetFileInformationByHandle(asHandle(m_handle), FileEndOfFileInfo, &end, sizeof end)
+        || fail(Failure::Other, lastWindowsErrorText());
+}
+
+bool LogFile::removeFromFolder()
+{
+    // The handle names this very file, whatever its name leads to now; the
+    // name goes once the last handle to it is closed, and until then no one
+    // else opens it.
+    FILE_DISPOSITION_INFO remove = {};
+    remove.DeleteFile = TRUE;
+    return SetFileInformationByHandle(asHandle(m_handle), FileDispositionInfo, &remove, sizeof remove)
+        || fail(Failure::Other, lastWindowsErrorText());
+}
+
+} // namespace quillmere
