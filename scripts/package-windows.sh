@@ -28,7 +28,10 @@ qt=$windows_qt_prefix
 mingw=x86_64-w64-mingw32
 runtime() { "$mingw-g++-posix" -print-file-name="$1"; }
 
-cp "$windows_build/src/quillmere.exe" "$stage/"
+# The program and what it carries beside itself (its number's face and that
+# face's licence), as the build's install rules name them.
+cmake --install "$windows_build" --prefix "$work/install" >/dev/null
+cp -r "$work/install/bin/." "$stage/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
 cp "$(runtime libstdc++-6.dll)" "$(runtime libgcc_s_seh-1.dll)" "$(runtime libwinpthread-1.dll)" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"

@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Sourced, from the project root, by the scripts that build for Windows: the one
-# configure of the cross build in build-windows/ that they share, against the Qt
-# for Windows in the cache (built on first use by scripts/build-qt-windows.sh).
+# Sourced, from the project root, by the scripts that build for Windows
+# (test-windows.sh, package-windows.sh): the one configure of the cross build
+# in build-windows/ they share, against the Qt for Windows in the cache (built
+# on first use by scripts/build-qt-windows.sh), with the tests run under Wine.
 
 windows_build=build-windows
+windows_cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
+# The 64-bit Wine prefix the Windows tests run in (test-windows.sh makes it).
+windows_wine_prefix=$windows_cache/wine-tests
 
 # The version the project names, as the artefacts carry it.
 project_version() {
@@ -14,8 +18,8 @@ project_version() {
 configure_windows_build() {
     windows_qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
     cmake -G Ninja -S . -B "$windows_build" \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_PREFIX_PATH="$windows_qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON >/dev/null
+        -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_WINE_PREFIX="$windows_wine_prefix" >/dev/null
 }

@@ -23,24 +23,9 @@ namespace {
 const QString mainTitle = u"Quillmere"_s;
 const QString boxTitle = u"ERROR"_s;
 
-// Runs xdotool and gives its output; nullopt, after a warning unless quiet,
-// when it fails (a search that finds nothing fails too).
 std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
 {
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (!quiet) {
-            qWarning("xdotool %s failed: %s", qPrintable(arguments.join(u' ')),
-                     process.readAllStandardError().constData());
-        }
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return std::nullopt;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return runTool(u"xdotool"_s, arguments, patience, quiet);
 }
 
 // A window's inner rectangle on the screen, its frame not included. xwininfo,
@@ -86,6 +71,24 @@ bool installStandInBrowser(const QString &folder)
 }
 
 } // namespace
+
+std::optional<QString> runTool(const QString &program, const QStringList &arguments, int timeout, bool quiet)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!quiet) {
+            qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                     process.readAllStandardError().constData());
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
 QRect inside(QRect box)
 {

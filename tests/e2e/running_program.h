@@ -44,6 +44,12 @@ inline constexpr QRect entryStrip = QRect(472, 7, 28, 78);
 inline constexpr QRect bareSurface = QRect(60, 250, 200, 40);
 } // namespace at
 
+// Runs a command-line tool to its end and gives its output; nullopt, after a
+// warning unless quiet, when it fails (a search that finds nothing fails too)
+// or has not ended within timeout milliseconds.
+std::optional<QString> runTool(const QString &program, const QStringList &arguments, int timeout = patience,
+                               bool quiet = false);
+
 // The inside of a text box, clear of its frame and of the focus highlight.
 QRect inside(QRect box);
 

@@ -14,7 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,23 +29,12 @@ const QColor numberInk(0x80, 0x00, 0x80);
 const QString installedProgram = u"C:\\Program Files\\Quillmere\\quillmere.exe"_s;
 const QString uninstallKey = u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmere"_s;
 
-// Runs a Windows program (or one of Wine's tools) in the test's prefix and
-// gives its output; nullopt, after a warning, when it fails.
+// Runs a Windows program, or one of Wine's tools, in the test's prefix and
+// gives its output with Windows' line ends made Unix ones.
 std::optional<QString> wine(const QString &tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(5 * patience) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        qWarning("%s %s failed: %s", qPrintable(tool), qPrintable(arguments.join(u' ')),
-                 process.readAllStandardError().constData());
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).remove(u'\r').trimmed();
+    const std::optional<QString> output = runTool(tool, arguments, 5 * patience);
+    return output ? std::optional<QString>(QString(*output).remove(u'\r')) : std::nullopt;
 }
 
 QString unixPath(const QString &windowsPath)
@@ -116,8 +104,7 @@ std::optional<OneGame> playOneGame(RunningProgram &program)
     const bool drawn = QTest::qWaitFor(
         [&] {
             game.drawn = program.grab();
-            return showsPicture(game.drawn, at::entryStrip)
-                && inkHeight(game.drawn, at::bigNumber, numberInk) > 100;
+            return showsPicture(game.drawn, at::entryStrip) && inkHeight(game.drawn, at::bigNumber, numberInk) > 100;
         },
         patience);
     if (!drawn || !program.press(u"F3"_s))
@@ -320,10 +307,8 @@ void WineEndToEnd::uninstallerKeepsEveryLog()
     QCOMPARE(fileBytes(QDir(m_installFolder).filePath(u"Games.dat"_s)), keptBeside);
     QCOMPARE(fileBytes(m_dataLog), dataLog);
     QVERIFY(!QFile::exists(unixPath(u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Quillmere.lnk"_s)));
-    QProcess query;
-    query.start(u"wine"_s, {u"reg"_s, u"query"_s, uninstallKey});
-    QVERIFY(query.waitForFinished(5 * patience));
-    QVERIFY2(query.exitCode() != 0, "the apps list no longer has the program");
+    QVERIFY2(!runTool(u"wine"_s, {u"reg"_s, u"query"_s, uninstallKey}, 5 * patience, true),
+             "the apps list no longer has the program");
 }
 
 QTEST_MAIN(WineEndToEnd)
