@@ -173,6 +173,8 @@ bool RunningProgram::start()
         environment.insert(u"QT_SCALE_FACTOR"_s, m_scaleFactor);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
     environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
+    if (m_inPlace)
+        environment.insert(m_inPlace->environment);
 
     m_process.setWorkingDirectory(m_workingFolder.path());
     m_process.setProcessEnvironment(environment);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,8 @@ struct ProgramInPlace
 {
     QString command; // what is started, such as "wine"
     QStringList arguments;
-    QString folder; // the program's own folder
+    QString folder;                    // the program's own folder
+    QProcessEnvironment environment{}; // added to the test's own
 };
 
 // The built program, copied into a folder of its own (where its Games.dat goes)

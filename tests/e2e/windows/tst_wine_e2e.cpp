@@ -6,6 +6,10 @@
 // switching to full screen and back as the Linux program does on the same
 // screen, and the uninstaller leaving every log where it was.
 // Run by run.sh, which makes the Wine prefix and names the artefacts.
+//
+// Wine finds this machine's fonts through fontconfig, Liberation Sans Narrow
+// among them. Windows has no such face: the Windows program runs with that
+// face hidden from Wine, so its number is drawn from the face it carries.
 #include "logged_games.h"
 #include "running_program.h"
 #include "screenshots.h"
@@ -167,6 +171,10 @@ private slots:
     void uninstallerKeepsEveryLog();
 
 private:
+    // The Windows program at path (as Windows names it), started under Wine.
+    ProgramInPlace windowsProgram(const QString &path, const QString &folder) const;
+
+    QTemporaryDir m_fontConfig;
     QString m_installFolder;
     QString m_dataLog;
     QTemporaryDir m_unpacked;
@@ -180,6 +188,18 @@ void WineEndToEnd::initTestCase()
     QVERIFY2(QFile::exists(setup) && QFile::exists(zip) && qEnvironmentVariableIsSet("WINEPREFIX"),
              "run.sh names the installer, the zip and the Wine prefix");
     QVERIFY(!stagePicture().isNull());
+
+    QVERIFY(m_fontConfig.isValid());
+    QFile fontConfig(m_fontConfig.filePath(u"fonts.conf"_s));
+    QVERIFY(fontConfig.open(QIODevice::WriteOnly));
+    fontConfig.write(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include>/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>*/LiberationSansNarrow-*</glob></rejectfont></selectfont>
+</fontconfig>
+)");
+    fontConfig.close();
 
     const std::optional<QString> appData = wine(u"wine"_s, {u"cmd.exe"_s, u"/c"_s, u"echo %APPDATA%"_s});
     QVERIFY(appData);
@@ -195,6 +215,13 @@ void WineEndToEnd::initTestCase()
     const QStringList folders = QDir(m_unpacked.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(folders, QStringList{QFileInfo(zip).completeBaseName()});
     m_portableFolder = m_unpacked.filePath(folders.first());
+}
+
+ProgramInPlace WineEndToEnd::windowsProgram(const QString &path, const QString &folder) const
+{
+    QProcessEnvironment environment;
+    environment.insert(u"FONTCONFIG_FILE"_s, m_fontConfig.filePath(u"fonts.conf"_s));
+    return ProgramInPlace{u"wine"_s, {path}, folder, environment};
 }
 
 void WineEndToEnd::installerListsTheProgram()
@@ -227,7 +254,7 @@ void WineEndToEnd::installerListsTheProgram()
 
 void WineEndToEnd::installedCopyLogsInTheDataFolder()
 {
-    RunningProgram program(ProgramInPlace{u"wine"_s, {installedProgram}, m_installFolder});
+    RunningProgram program(windowsProgram(installedProgram, m_installFolder));
     QVERIFY(program.start());
     QVERIFY(program.press(u"F2"_s, 11));
     QTRY_COMPARE_WITH_TIMEOUT(gamesIn(m_dataLog), 1, patience);
@@ -244,7 +271,7 @@ void WineEndToEnd::installedCopyLogsInTheDataFolder()
 void WineEndToEnd::portableCopyPlaysAsOnLinux()
 {
     const QByteArray dataLog = fileBytes(m_dataLog);
-    RunningProgram onWine(ProgramInPlace{u"wine"_s, {m_portableFolder + u"/quillmere.exe"_s}, m_portableFolder});
+    RunningProgram onWine(windowsProgram(m_portableFolder + u"/quillmere.exe"_s, m_portableFolder));
     const std::optional<OneGame> windows = playOneGame(onWine);
     QVERIFY(windows);
     QCOMPARE(gamesIn(onWine.logPath()), 1);
