@@ -68,19 +68,29 @@ int gamesIn(const QString &logPath)
     return games ? int(games->size()) : -1;
 }
 
-// The smallest rectangle of area where the screen differs from the stage
-// picture: a control drawn over it.
-QRect drawnOver(const QImage &shot, QRect area)
+// Whether a control drawn over the picture stands at place: its top row covers
+// the picture, and the rows just above and below it show the picture.
+bool standsAt(const QImage &shot, QRect place)
 {
     const QImage &picture = stagePicture();
-    QRect bounds;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (shot.pixel(x, y) != picture.pixel(x, y))
-                bounds |= QRect(x, y, 1, 1);
-        }
-    }
-    return bounds;
+    if (shot.isNull() || !shot.rect().contains(place.adjusted(0, -2, 0, 2)))
+        return false;
+    int covered = 0;
+    for (int x = place.left(); x <= place.right(); ++x)
+        covered += shot.pixel(x, place.top()) != picture.pixel(x, place.top());
+    return covered * 10 >= place.width() * 9
+        && showsPicture(shot, QRect(place.left(), place.top() - 2, place.width(), 1))
+        && showsPicture(shot, QRect(place.left(), place.bottom() + 2, place.width(), 1));
+}
+
+// Where a control of the design stands once the window has grown by grown:
+// GO and Exit keep to the bottom-right corner, the list of drawn tickets to the
+// bottom edge.
+bool anchoredControlsStandAt(const QImage &shot, QPoint grown)
+{
+    const QRect drawnList = fromTwips(300, 4515, 7365, 765);
+    return standsAt(shot, at::goButton.translated(grown)) && standsAt(shot, at::exitButton.translated(grown))
+        && standsAt(shot, drawnList.translated(0, grown.y()));
 }
 
 // What one game of a single prize shows, played on either build.
@@ -303,17 +313,23 @@ void WineEndToEnd::portableCopyPlaysAsOnLinux()
     QCOMPARE(windows->atStart.size(), designSize);
     QCOMPARE(windows->back, windows->atStart);
 
-    // The anchored controls keep their distance from the window's edges.
-    const auto controlsAt = [](const OneGame &game) {
+    // The anchored controls keep their distance from the window's edges, and
+    // the number stays in the middle.
+    for (const OneGame &game : {*windows, *linux}) {
         const QPoint grown(game.fullScreen.width() - designSize.width(),
                            game.fullScreen.height() - designSize.height());
-        const QMargins slack(8, 8, 8, 8);
-        return QList<QRect>{
-            drawnOver(game.fullScreenShot, at::goButton.translated(grown) + slack).translated(-grown),
-            drawnOver(game.fullScreenShot, at::exitButton.translated(grown) + slack).translated(-grown),
-        };
+        QVERIFY(anchoredControlsStandAt(game.fullScreenShot, grown));
+        QVERIFY(anchoredControlsStandAt(game.drawn, QPoint(0, 0)));
+    }
+    const auto numberCentre = [](const OneGame &game) {
+        const QRect area = at::bigNumber.translated((game.fullScreen.width() - designSize.width()) / 2, 0);
+        return inkBounds(inkMask(game.fullScreenShot, area, numberInk)).center().x() + area.left()
+            - game.fullScreen.width() / 2;
     };
-    QCOMPARE(controlsAt(*windows), controlsAt(*linux));
+    QVERIFY2(qAbs(numberCentre(*windows) - numberCentre(*linux)) <= 2,
+             qPrintable(u"the number's middle is %1 pixels off the window's under Wine, %2 on Linux"_s
+                            .arg(numberCentre(*windows))
+                            .arg(numberCentre(*linux))));
 }
 
 void WineEndToEnd::uninstallerKeepsEveryLog()
