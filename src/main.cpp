@@ -2,13 +2,12 @@
 
 #include "app/command_line.h"
 #include "app/gui_start.h"
+#include "platform/console.h"
 #include "window/number_face.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -22,8 +21,7 @@ int main(int argc, char *argv[])
 
     const quillmere::CommandLine commandLine = quillmere::readCommandLine(argc, argv);
     if (commandLine.exitCode) {
-        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-        std::fputs(commandLine.errors.toLocal8Bit().constData(), stderr);
+        quillmere::showCommandLineReply(commandLine.output, commandLine.errors);
         return *commandLine.exitCode;
     }
 

@@ -75,8 +75,9 @@ QString describeDisplayProblem(const QString &platform, const QString &x11Displa
 
 std::unique_ptr<QApplication> startGui(int &argc, char **argv, const CommandLine &commandLine)
 {
-    const QString platform = commandLine.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM")
-                                                            : commandLine.platform;
+    QString platform = commandLine.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : commandLine.platform;
+    if (platform.isEmpty())
+        platform = QStringLiteral(QUILLMERE_DEFAULT_PLATFORM); // empty where Qt looks at the session
     const QString x11Display = commandLine.display.isEmpty() ? qEnvironmentVariable("DISPLAY") : commandLine.display;
     StartMessages &messages = startMessages();
     messages.failureLine =

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <filesystem>
+
 namespace quillmere {
 
 // Where the log's time and date come from; two separate readings, time first.
@@ -20,7 +22,7 @@ public:
 };
 
 // "Games.dat" in the given folder.
-QString gameLogPath(const QString &folder);
+std::filesystem::path gameLogPath(const std::filesystem::path &folder);
 
 // The time and date keep the locale's order and separators, in one shape for
 // every locale: ASCII digits, no direction or other invisible marks, plain
@@ -50,6 +52,6 @@ struct LogAppendResult
 // gets a line break first. Only regular files are written to, and the open
 // never waits (a FIFO is refused). On any failure no part of this line stays
 // behind, and nothing else in the file changes.
-LogAppendResult appendGameLine(const QString &path, const QString &drawnList, const LogClock &clock);
+LogAppendResult appendGameLine(const std::filesystem::path &path, const QString &drawnList, const LogClock &clock);
 
 } // namespace quillmere

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include <QString>
+#include <filesystem>
 
 namespace quillmere {
 
@@ -10,6 +10,7 @@ namespace quillmere {
 // writable, otherwise in the user's data folder, which is created when missing.
 // Asked anew for every close, so a folder that was renamed or made read-only
 // meanwhile is never guessed at. Empty when neither folder is a usable path.
-QString gameLogLocation(const QString &programFolder, const QString &dataFolder);
+std::filesystem::path gameLogLocation(const std::filesystem::path &programFolder,
+                                      const std::filesystem::path &dataFolder);
 
 } // namespace quillmere

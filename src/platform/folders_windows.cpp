@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -119,7 +118,8 @@ bool makeFolderDurably(const std::filesystem::path &folder, QString *error)
     // Makes the missing parents too. Another copy of the program may make the
     // same folder meanwhile. Windows has no call that syncs a folder; NTFS
     // journals a new folder's name itself.
-    const int result = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    // It takes backslashes only.
+    const int result = SHCreateDirectoryExW(nullptr, folder.lexically_normal().c_str(), nullptr);
     if (result == ERROR_SUCCESS || result == ERROR_ALREADY_EXISTS)
         return true;
     *error = windowsErrorText(DWORD(result));

@@ -2,16 +2,16 @@
 
 #include "window/qt_runtime.h"
 
+#include "platform/folders.h"
+#include "platform/paths.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -28,17 +28,17 @@ void QtRuntime::openWebAddress(const QUrl &address)
     QDesktopServices::openUrl(address);
 }
 
-QString QtRuntime::programFolder() const
+std::filesystem::path QtRuntime::programFolder() const
 {
-    // Asked of the kernel each time, which follows a folder renamed while the
+    // Asked of the system each time, which follows a folder renamed while the
     // program runs; Qt keeps the path it found first.
-    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return executable.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(executable).path();
+    const std::filesystem::path folder = executableFolder();
+    return folder.empty() ? nativePath(QCoreApplication::applicationDirPath()) : folder;
 }
 
-QString QtRuntime::dataFolder() const
+std::filesystem::path QtRuntime::dataFolder() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return userDataFolder();
 }
 
 FailedLogWriteChoice QtRuntime::askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title)

@@ -12,11 +12,11 @@ class QtRuntime final : public Runtime
 public:
     void showCritical(QWidget *parent, const QString &text, const QString &title) override;
     void openWebAddress(const QUrl &address) override;
-    QString programFolder() const override;
+    std::filesystem::path programFolder() const override;
     QRect screenGeometry(const QWidget &window) const override;
     bool canPlaceWindows() const override;
     UnitRandom &random() override { return m_random; }
-    QString dataFolder() const override;
+    std::filesystem::path dataFolder() const override;
     FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override;
     QString chooseLogFile(QWidget *parent, const QString &suggested) override;
     QTime currentTime() const override;

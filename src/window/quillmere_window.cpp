@@ -4,6 +4,7 @@
 
 #include "draw/ticket_picker.h"
 #include "log/log_location.h"
+#include "platform/paths.h"
 #include "window/design.h"
 #include "window/design_label.h"
 #include "window/runtime.h"
@@ -259,24 +260,24 @@ bool Quillmere::StoreGame()
     const QString list = control<lblDrawn>()->text();
     if (list.isEmpty())
         return true;
-    QString path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
     for (;;) {
-        const LogAppendResult result = path.isEmpty() ? LogAppendResult{false, QStringLiteral("no folder for the log")}
-                                                      : appendGameLine(path, list, m_runtime);
+        const LogAppendResult result = path.empty() ? LogAppendResult{false, QStringLiteral("no folder for the log")}
+                                                    : appendGameLine(path, list, m_runtime);
         if (result.ok)
             return true;
         const QString text = QStringLiteral("THE GAME COULD NOT BE WRITTEN TO THE LOG\n%1\n(%2)\n\n"
                                             "NOTHING IS LOST: RETRY, SAVE IT TO ANOTHER FILE, "
                                             "OR CANCEL AND PRESS GO AGAIN TO TRY AGAIN")
-                                 .arg(path, result.error.toUpper());
+                                 .arg(displayPath(path), result.error.toUpper());
         switch (m_runtime.askAfterFailedLogWrite(this, text, QStringLiteral("ERROR"))) {
         case FailedLogWriteChoice::Retry:
             break;
         case FailedLogWriteChoice::SaveAs:
             // With the dialog cancelled the same file is tried again, and the
             // box asks anew if it still fails.
-            if (const QString chosen = m_runtime.chooseLogFile(this, path); !chosen.isEmpty())
-                path = chosen;
+            if (const QString chosen = m_runtime.chooseLogFile(this, displayPath(path)); !chosen.isEmpty())
+                path = nativePath(chosen);
             break;
         case FailedLogWriteChoice::Cancel:
             return false;

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <filesystem>
+
 class QUrl;
 class QWidget;
 
@@ -31,7 +33,7 @@ public:
     // Hands a web address to whatever opens web pages for the user; the result is not reported.
     virtual void openWebAddress(const QUrl &address) = 0;
     // The folder that holds the program's executable.
-    virtual QString programFolder() const = 0;
+    virtual std::filesystem::path programFolder() const = 0;
     // The whole area of the screen the window stands on, in logical pixels on the
     // desktop: a second screen such as a projector has an origin of its own.
     virtual QRect screenGeometry(const QWidget &window) const = 0;
@@ -42,7 +44,7 @@ public:
     virtual UnitRandom &random() = 0;
     // This user's own folder for the program's data, where the log goes when
     // the program's folder cannot take it.
-    virtual QString dataFolder() const = 0;
+    virtual std::filesystem::path dataFolder() const = 0;
     // A modal box like showCritical's, with Retry, Save As… and Cancel.
     virtual FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) = 0;
     // The file the operator picks to append the game to, or "" when none was

@@ -2,6 +2,7 @@
 
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -170,14 +171,14 @@ private slots:
     void appendsAfterExistingLinesInOrder()
     {
         QTemporaryDir dir;
-        const QString path = gameLogPath(dir.path());
-        QVERIFY(writeFileBytes(path, "earlier game\r\n"));
+        const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
+        QVERIFY(writeFileBytes(displayPath(path), "earlier game\r\n"));
 
         QVERIFY(appendGameLine(path, u"5, 3, "_s, clock).ok);
         clock.time = QTime(10, 16, 0);
         QVERIFY(appendGameLine(path, u"7, "_s, clock).ok);
 
-        QCOMPARE(fileBytes(path),
+        QCOMPARE(fileBytes(displayPath(path)),
                  QByteArray("earlier game\r\n"
                             "5, 3, 10:15:32 AM,7/9/2013\r\n"
                             "7, 10:16:00 AM,7/9/2013\r\n"));
@@ -186,9 +187,9 @@ private slots:
     void createsTheFileWhenMissing()
     {
         QTemporaryDir dir;
-        const QString path = gameLogPath(dir.path());
+        const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
         QVERIFY(appendGameLine(path, u"1, "_s, clock).ok);
-        QCOMPARE(fileBytes(path), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(displayPath(path)), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
     }
 
     void failuresLeaveTheFileAsItWas_data()
@@ -203,15 +204,15 @@ private slots:
     {
         QFETCH(QString, target);
         QTemporaryDir dir;
-        QString path = gameLogPath(dir.path());
+        QString path = dir.filePath(u"Games.dat"_s);
         if (target == u"folder")
             QVERIFY(QDir(dir.path()).mkdir(u"Games.dat"_s));
         else if (target == u"missing folder")
-            path = gameLogPath(dir.filePath(u"gone"_s));
+            path = dir.filePath(u"gone/Games.dat"_s);
         else
             QVERIFY(QFile::link(u"/dev/full"_s, path));
 
-        const LogAppendResult result = appendGameLine(path, u"9, 8, "_s, clock);
+        const LogAppendResult result = appendGameLine(nativePath(path), u"9, 8, "_s, clock);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() == 0);

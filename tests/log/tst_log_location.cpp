@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "log/log_location.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,8 @@ private slots:
             return path.isEmpty() || path == u"." ? path : scratch.filePath(path);
         };
 
-        const QString location = gameLogLocation(inScratch(programFolder), inScratch(dataFolder));
+        const QString location =
+            displayPath(gameLogLocation(nativePath(inScratch(programFolder)), nativePath(inScratch(dataFolder))));
         QCOMPARE(location, inScratch(expected));
         if (!location.isEmpty())
             QVERIFY(QFileInfo(location).dir().exists());

@@ -210,7 +210,7 @@ private slots:
 
     void manifest()
     {
-        const QByteArray manifest = resource(module, MAKEINTRESOURCEW(CREATEPROCESS_MANIFEST_RESOURCE_ID), RT_MANIFEST);
+        const QByteArray manifest = resource(module, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
         QVERIFY(!manifest.isEmpty());
         QVERIFY(manifest.contains("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
                                   "PerMonitorV2</dpiAwareness>"));

@@ -10,6 +10,7 @@
 
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,7 +166,7 @@ class LogAppend : public QObject
     Clock clock;
     std::unique_ptr<QTemporaryDir> dir;
 
-    QString logPath() const { return gameLogPath(dir->path()); }
+    QString logPath() const { return dir->filePath(u"Games.dat"_s); }
 
 private slots:
     void init()
@@ -185,11 +186,11 @@ private slots:
         std::unique_ptr<FileSizeLimit> diskFills;
         LogAppendResult otherCopy;
         clock.onReading = [&] {
-            otherCopy = appendGameLine(logPath(), u"44, 45, "_s, Clock());
+            otherCopy = appendGameLine(nativePath(logPath()), u"44, 45, "_s, Clock());
             diskFills = std::make_unique<FileSizeLimit>(QFileInfo(logPath()).size() + 4);
         };
 
-        const LogAppendResult result = appendGameLine(logPath(), u"9, 8, "_s, clock);
+        const LogAppendResult result = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
         diskFills.reset();
         QVERIFY(otherCopy.ok);
         QVERIFY(!result.ok);
@@ -208,7 +209,8 @@ private slots:
         OtherCopysLock otherCopy(logPath());
         QVERIFY(otherCopy.locked());
 
-        append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
+        append = std::async(std::launch::async,
+                            [this] { return appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock); });
         QVERIFY2(append.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout,
                  "the append did not wait for the other copy's lock");
         QCOMPARE(fileBytes(logPath()), earlierGame);
@@ -239,7 +241,7 @@ private slots:
         QFETCH(QByteArray, after);
 
         QVERIFY(writeFileBytes(logPath(), before));
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(fileBytes(logPath()), after);
     }
 
@@ -274,7 +276,8 @@ private slots:
         struct stat before = {};
         QVERIFY(::stat(path.constData(), &before) == 0);
 
-        auto append = std::async(std::launch::async, [this] { return appendGameLine(logPath(), u"9, 8, "_s, clock); });
+        auto append = std::async(std::launch::async,
+                                 [this] { return appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock); });
         // Only a guard against the suite hanging: a correct append never waits here.
         if (append.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -303,7 +306,7 @@ private slots:
         QVERIFY(writeFileBytes(target, earlierGame));
         QVERIFY(QFile::link(target, logPath()));
 
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(fileBytes(target), earlierGame + "9, 8, " + loggedAt);
         QVERIFY(QFileInfo(logPath()).isSymLink());
     }
@@ -312,10 +315,10 @@ private slots:
     // to an existing log needs only the file itself.
     void newLogSyncsItsFolder()
     {
-        QVERIFY(appendGameLine(logPath(), u"9, 8, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath()), canonical(dir->path())}));
 
-        QVERIFY(appendGameLine(logPath(), u"7, "_s, clock).ok);
+        QVERIFY(appendGameLine(nativePath(logPath()), u"7, "_s, clock).ok);
         QCOMPARE(takeSynced(), QStringList({canonical(logPath())}));
         QCOMPARE(fileBytes(logPath()), "9, 8, " + loggedAt + "7, " + loggedAt);
     }

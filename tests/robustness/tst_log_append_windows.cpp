@@ -28,7 +28,6 @@
 #include <thread>
 
 #include <aclapi.h>
-#include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
 

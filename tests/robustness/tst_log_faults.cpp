@@ -6,7 +6,9 @@
 // exactly once. And a long evening: a thousand games in one run, read back.
 
 #include "file_bytes.h"
+#include "log/game_log.h"
 #include "log_faults.h"
+#include "platform/paths.h"
 #include "window/qt_runtime.h"
 #include "window_rig.h"
 
@@ -79,10 +81,10 @@ private slots:
         rig = std::make_unique<WindowRig>();
         QVERIFY(rig->folder.isValid());
         QVERIFY(QDir().mkpath(folder()));
-        rig->runtime.folder = folder();
+        rig->runtime.folder = nativePath(folder());
         // A program folder the log cannot use sends it to the data folder; with
         // both the same, every fault made here meets the log wherever it goes.
-        rig->runtime.data = folder();
+        rig->runtime.data = nativePath(folder());
         QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
     }
 
@@ -163,7 +165,7 @@ private slots:
         else
             qunsetenv("XDG_DATA_HOME");
         const QString dataLog = dataHome + u"/Quillmere/Games.dat"_s;
-        QCOMPARE(rig->runtime.data + u"/Games.dat"_s, dataLog);
+        QCOMPARE(displayPath(gameLogPath(rig->runtime.data)), dataLog);
 
         QVERIFY(writeFileBytes(logPath(), earlierGame));
         QStringList tried;

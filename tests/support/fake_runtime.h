@@ -30,11 +30,11 @@ public:
             onMessage();
     }
     void openWebAddress(const QUrl &address) override { openedAddresses.push_back(address); }
-    QString programFolder() const override { return folder; }
+    std::filesystem::path programFolder() const override { return folder; }
     QRect screenGeometry(const QWidget &) const override { return screen; }
     bool canPlaceWindows() const override { return placesWindows; }
     UnitRandom &random() override { return *drawsWith; }
-    QString dataFolder() const override { return data; }
+    std::filesystem::path dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of
     // failedWriteAnswers, then Cancel, so an unscripted box leaves the game waiting.
     FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title) override
@@ -53,8 +53,8 @@ public:
     std::vector<Message> messages;
     std::function<void()> onMessage; // runs while the box would be up
     std::vector<QUrl> openedAddresses;
-    QString folder;
-    QString data;
+    std::filesystem::path folder;
+    std::filesystem::path data;
     std::deque<FailedLogWriteChoice> failedWriteAnswers;
     std::deque<QString> chosenLogFiles; // "" stands for a dialog the operator cancelled
     std::vector<QString> suggestedLogFiles;

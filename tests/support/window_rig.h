@@ -4,6 +4,7 @@
 
 #include "draw/game.h"
 #include "fake_runtime.h"
+#include "platform/paths.h"
 #include "window/quillmere_window.h"
 
 #include <QLineEdit>
@@ -25,8 +26,8 @@ struct WindowRig
     // generator: what the draws pick with instead of the runtime's scripted one.
     explicit WindowRig(QSize screen = QSize(1920, 1080), UnitRandom *generator = nullptr)
     {
-        runtime.folder = folder.path();
-        runtime.data = folder.filePath(QStringLiteral("data"));
+        runtime.folder = nativePath(folder.path());
+        runtime.data = nativePath(folder.filePath(QStringLiteral("data")));
         runtime.screen = QRect(QPoint(0, 0), screen);
         if (generator)
             runtime.drawsWith = generator;

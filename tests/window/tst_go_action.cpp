@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 
+#include "log/game_log.h"
+#include "platform/paths.h"
 #include "window_rig.h"
 
 #include <QDir>
@@ -303,8 +305,8 @@ private slots:
         const QString moved = rig->folder.filePath(u"moved"_s);
         QVERIFY(QDir().mkpath(moved));
         const QString gone = rig->folder.filePath(u"gone"_s);
-        const QString dataLog = rig->runtime.data + u"/Games.dat"_s;
-        rig->runtime.folder = gone;
+        const QString dataLog = displayPath(gameLogPath(rig->runtime.data));
+        rig->runtime.folder = nativePath(gone);
 
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
@@ -316,7 +318,7 @@ private slots:
         QCOMPARE(data.readAll(), first);
         QVERIFY(!QFileInfo::exists(gone));
 
-        rig->runtime.folder = moved;
+        rig->runtime.folder = nativePath(moved);
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+
+#include "platform/log_file.h"
+
+#include <cerrno>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmere {
+
+namespace {
+
+constexpr int closed = -1;
+
+QString notARegularFile()
+{
+    return QStringLiteral("Not a regular file");
+}
+
+// How often a held lock is tried again: often enough that the wait ends soon
+// after the other copy lets go, rarely enough to cost nothing.
+constexpr std::chrono::milliseconds lockRetryInterval(10);
+
+} // namespace
+
+LogFile::LogFile()
+    : m_handle(closed)
+{
+}
+
+LogFile::~LogFile()
+{
+    close();
+}
+
+void LogFile::close()
+{
+    if (m_handle != closed)
+        ::close(int(m_handle)); // lets go of the lock too
+    m_handle = closed;
+}
+
+bool LogFile::open(const std::filesystem::path &path)
+{
+    close();
+    m_path = path;
+    // O_NONBLOCK keeps a FIFO from holding the window. The file is made with
+    // O_EXCL first, which tells whether this open made it.
+    const auto openWith = [&](int access) {
+        constexpr int flags = O_APPEND | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(path.c_str(), access | flags | O_CREAT | O_EXCL, 0666);
+        m_created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(path.c_str(), access | flags | O_CREAT, 0666);
+        return fd;
+    };
+    // For reading too where allowed, to see how the last line ends.
+    int fd = openWith(O_RDWR);
+    m_readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = openWith(O_WRONLY);  // a log that may be written but not read
+    if (fd < 0 && errno == ENXIO) // a FIFO without a reader, a socket, a device without its driver
+        return fail(Failure::NotARegularFile, notARegularFile());
+    if (fd < 0)
+        return fail(Failure::Other, qt_error_string(errno));
+    m_handle = fd;
+
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        return fail(Failure::Other, qt_error_string(errno));
+    // FIFOs, sockets and devices: a write there is no line in a log.
+    if (!S_ISREG(status.st_mode))
+        return fail(Failure::NotARegularFile, notARegularFile());
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // a plain file from here on
+    return true;
+}
+
+bool LogFile::createdByOpen() const
+{
+    return m_created;
+}
+
+bool LogFile::isReadable() const
+{
+    return m_readable;
+}
+
+bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0) {
+            // Another copy that made this file and failed took it out of the
+            // folder again while this one waited: a line here would be lost.
+            struct stat status = {};
+            if (::fstat(int(m_handle), &status) != 0)
+                return fail(Failure::Other, qt_error_string(errno));
+            if (status.st_nlink > 0)
+                return true;
+            if (!open(m_path))
+                return false;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return fail(Failure::Other, qt_error_string(errno));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return fail(Failure::InUse, QStringLiteral("The log is in use by another program"));
+        if (whileWaiting)
+            whileWaiting();
+        std::this_thread::sleep_for(lockRetryInterval);
+    }
+}
+
+std::optional<qint64> LogFile::size()
+{
+    struct stat status = {};
+    if (::fstat(int(m_handle), &status) != 0) {
+        fail(Failure::Other, qt_error_string(errno));
+        return std::nullopt;
+    }
+    return qint64(status.st_size);
+}
+
+std::optional<QByteArray> LogFile::read(qint64 offset, qint64 count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t result =
+            ::pread(int(m_handle), bytes.data() + done, std::size_t(count - done), off_t(offset + done));
+        if (result > 0)
+            done += result;
+        else if (result == 0)
+            break; // the end of the file
+        else if (errno != EINTR) {
+            fail(Failure::Other, qt_error_string(errno));
+            return std::nullopt;
+        }
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// A write that stops short (the disk filled, the file may grow no more) is
+// followed by another for the rest, which then fails with the reason.
+bool LogFile::append(const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(int(m_handle), bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (result > 0)
+            written += result;
+        else if (result == 0 || errno != EINTR)
+            return fail(Failure::Other, qt_error_string(result == 0 ? EIO : errno));
+    }
+    return true;
+}
+
+bool LogFile::sync()
+{
+    if (::fsync(int(m_handle)) == 0)
+        return true;
+    return fail(Failure::Other, qt_error_string(errno));
+}
+
+bool LogFile::truncate(qint64 length)
+{
+    int result = 0;
+    do
+        result = ::ftruncate(int(m_handle), off_t(length));
+    while (result != 0 && errno == EINTR);
+    return result == 0 || fail(Failure::Other, qt_error_string(errno));
+}
+
+bool LogFile::removeFromFolder()
+{
+    // Only while the name still leads to this very file.
+    struct stat open = {};
+    struct stat named = {};
+    if (::fstat(int(m_handle), &open) != 0 || ::lstat(m_path.c_str(), &named) != 0)
+        return fail(Failure::Other, qt_error_string(errno));
+    if (open.st_dev != named.st_dev || open.st_ino != named.st_ino)
+        return fail(Failure::Other, QStringLiteral("The log was replaced"));
+    if (::unlink(m_path.c_str()) != 0)
+        return fail(Failure::Other, qt_error_string(errno));
+    return true;
+}
+
+} // namespace quillmere
