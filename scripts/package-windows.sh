@@ -51,10 +51,11 @@ cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/MinGW-w64-copy
 
 find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$mingw-strip" --strip-unneeded
 
-# Every import is shipped here or is a Windows system DLL (one Wine provides too).
+# Every import is shipped here or is part of Windows: a system DLL (one Wine
+# provides too) or an API set (api-ms-win-*, which Windows resolves itself).
 windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 missing=$(find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$mingw-objdump" -p |
-    sed -n 's/^\s*DLL Name: //p' | sort -fu | while read -r dll; do
+    sed -n 's/^\s*DLL Name: //p' | sort -fu | grep -iv '^api-ms-win-' | while read -r dll; do
         [ -e "$stage/$dll" ] || [ -n "$(find "$windows_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ] ||
             echo "$dll"
     done)
