@@ -306,6 +306,7 @@ void WineEndToEnd::portableCopyPlaysAsOnLinux()
     qInfo("the number's ink: %dx%d under Wine, %dx%d on Linux, %.0f %% in common", inkBounds(wineInk).width(),
           inkBounds(wineInk).height(), inkBounds(linuxInk).width(), inkBounds(linuxInk).height(), overlap * 100);
     QVERIFY2(overlap > 0.9, "the drawn number has the Linux program's face and size");
+    QVERIFY2(!showsPicture(windows->drawn, inside(at::link)), "the link is drawn over the picture");
 
     qInfo("full screen: %dx%d at %d,%d under Wine, %dx%d at %d,%d on Linux", windows->fullScreen.width(),
           windows->fullScreen.height(), windows->fullScreen.x(), windows->fullScreen.y(), linux->fullScreen.width(),

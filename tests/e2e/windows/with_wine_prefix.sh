@@ -11,4 +11,8 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # Its "wine32 is missing" notice is harmless: everything here is 64-bit.
 wineboot -i >/dev/null 2>&1
+# Windows has Arial, which the window's captions and link ask for; Wine draws
+# it with Liberation Sans, whose letters have the same widths. Without this
+# Wine falls back to a serif face, and the link and "(F2)" are not drawn.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 "$@"
