@@ -49,18 +49,18 @@ cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/GCC-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/MinGW-w64-copyright.txt"
 
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$mingw-strip" --strip-unneeded
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$mingw-strip" --strip-unneeded {} +
 
 # Every import is shipped here or is part of Windows: a system DLL (one Wine
 # provides too) or an API set (api-ms-win-*, which Windows resolves itself).
 windows_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
-missing=$(find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$mingw-objdump" -p |
+missing=$(find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$mingw-objdump" -p {} + |
     sed -n 's/^\s*DLL Name: //p' | sort -fu | grep -iv '^api-ms-win-' | while read -r dll; do
         [ -e "$stage/$dll" ] || [ -n "$(find "$windows_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ] ||
             echo "$dll"
     done)
 if [ -n "$missing" ]; then
-    echo "package-windows: imported but neither shipped nor part of Windows:" $missing >&2
+    echo "package-windows: imported but neither shipped nor part of Windows:" "${missing//$'\n'/ }" >&2
     exit 1
 fi
 

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced, from the project root, by the scripts that build for Windows
 # (test-windows.sh, package-windows.sh): the one configure of the cross build
 # in build-windows/ they share, against the Qt for Windows in the cache (built
