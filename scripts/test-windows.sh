@@ -9,16 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh windows
-qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
-cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
+source scripts/windows-env.sh
 jobs=$(nproc)
 
 # A 64-bit prefix for the tests alone, made under the same restrictions the
 # tests run with (tests/wine/run_under_wine.sh). A half-made one is never used.
-wine_prefix=$cache/wine-tests
+wine_prefix=$windows_wine_prefix
 if [ ! -f "$wine_prefix/system.reg" ]; then
     rm -rf "$wine_prefix.partial"
-    mkdir -p "$cache"
+    mkdir -p "$windows_cache"
     as_user=()
     [ "$(id -u)" -ne 0 ] || as_user=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
     echo "test-windows: making the Wine prefix $wine_prefix" >&2
@@ -28,12 +27,8 @@ if [ ! -f "$wine_prefix/system.reg" ]; then
     mv "$wine_prefix.partial" "$wine_prefix"
 fi
 
-cmake -G Ninja -S . -B build-windows \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_PREFIX_PATH="$qt_prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_WINE_PREFIX="$wine_prefix" >/dev/null
-cmake --build build-windows -j"$jobs"
+configure_windows_build
+cmake --build "$windows_build" -j"$jobs"
 
 # One X server for the whole run; Wine draws its windows there even when Qt
 # draws offscreen.
@@ -48,4 +43,8 @@ done
 [ -s "$display_file" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$display_file")"
 
-ctest --test-dir build-windows --output-on-failure -j"$jobs"
+ctest --test-dir "$windows_build" --output-on-failure -j"$jobs"
+
+# --- The installer and the zip, made and played under Wine (dist-windows/) ---
+scripts/package-windows.sh
+tests/e2e/windows/run.sh

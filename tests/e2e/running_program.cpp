@@ -4,6 +4,7 @@
 
 #include "screenshots.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -22,24 +23,9 @@ namespace {
 const QString mainTitle = u"Quillmere"_s;
 const QString boxTitle = u"ERROR"_s;
 
-// Runs xdotool and gives its output; nullopt, after a warning unless quiet,
-// when it fails (a search that finds nothing fails too).
 std::optional<QString> xdotool(const QStringList &arguments, bool quiet = false)
 {
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        if (!quiet) {
-            qWarning("xdotool %s failed: %s", qPrintable(arguments.join(u' ')),
-                     process.readAllStandardError().constData());
-        }
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return std::nullopt;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return runTool(u"xdotool"_s, arguments, patience, quiet);
 }
 
 // A window's inner rectangle on the screen, its frame not included. xwininfo,
@@ -86,6 +72,24 @@ bool installStandInBrowser(const QString &folder)
 
 } // namespace
 
+std::optional<QString> runTool(const QString &program, const QStringList &arguments, int timeout, bool quiet)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!quiet) {
+            qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                     process.readAllStandardError().constData());
+        }
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
 QRect inside(QRect box)
 {
     return box.marginsRemoved(QMargins(3, 3, 3, 3));
@@ -94,6 +98,12 @@ QRect inside(QRect box)
 RunningProgram::RunningProgram(const QString &locale, const QString &scaleFactor)
     : m_locale(locale)
     , m_scaleFactor(scaleFactor)
+{
+}
+
+RunningProgram::RunningProgram(const ProgramInPlace &program)
+    : m_inPlace(program)
+    , m_locale(u"en_US.UTF-8"_s)
 {
 }
 
@@ -110,7 +120,7 @@ RunningProgram::~RunningProgram()
 
 QString RunningProgram::logPath() const
 {
-    return m_programFolder.filePath(u"Games.dat"_s);
+    return QDir(folder()).filePath(u"Games.dat"_s);
 }
 
 QByteArray RunningProgram::log() const
@@ -135,10 +145,15 @@ bool RunningProgram::start()
         qWarning("cannot read the stage picture from %s", QUILLMERE_ASSETS_DIR);
         return false;
     }
-    const QString program = m_programFolder.filePath(u"quillmere"_s);
-    if (!QFile::copy(QStringLiteral(QUILLMERE_PROGRAM), program)) {
-        qWarning("cannot copy the program from %s", QUILLMERE_PROGRAM);
-        return false;
+    if (m_inPlace) {
+        m_process.setProgram(m_inPlace->command);
+        m_process.setArguments(m_inPlace->arguments);
+    } else {
+        m_process.setProgram(m_programFolder.filePath(u"quillmere"_s));
+        if (!QFile::copy(QStringLiteral(QUILLMERE_PROGRAM), m_process.program())) {
+            qWarning("cannot copy the program from %s", QUILLMERE_PROGRAM);
+            return false;
+        }
     }
     if (!installStandInBrowser(m_runtimeFolder.path())) {
         qWarning("cannot write the stand-in browser");
@@ -158,8 +173,9 @@ bool RunningProgram::start()
         environment.insert(u"QT_SCALE_FACTOR"_s, m_scaleFactor);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
     environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
+    if (m_inPlace)
+        environment.insert(m_inPlace->environment);
 
-    m_process.setProgram(program);
     m_process.setWorkingDirectory(m_workingFolder.path());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -221,7 +237,7 @@ QImage RunningProgram::grab() const
 bool RunningProgram::focus(const QString &window) const
 {
     // With no window manager under Xvfb, nothing else gives a window the focus.
-    return xdotool({u"windowfocus"_s, u"--sync"_s, window}).has_value();
+    return xdotool({m_inPlace ? u"windowactivate"_s : u"windowfocus"_s, u"--sync"_s, window}).has_value();
 }
 
 bool RunningProgram::press(const QString &keys, int times)

@@ -6,8 +6,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -43,8 +45,24 @@ inline constexpr QRect entryStrip = QRect(472, 7, 28, 78);
 inline constexpr QRect bareSurface = QRect(60, 250, 200, 40);
 } // namespace at
 
+// Runs a command-line tool to its end and gives its output; nullopt, after a
+// warning unless quiet, when it fails (a search that finds nothing fails too)
+// or has not ended within timeout milliseconds.
+std::optional<QString> runTool(const QString &program, const QStringList &arguments, int timeout = patience,
+                               bool quiet = false);
+
 // The inside of a text box, clear of its frame and of the focus highlight.
 QRect inside(QRect box);
+
+// A program started where it stands rather than the built one: a Windows build
+// under Wine, from where it was installed or unpacked.
+struct ProgramInPlace
+{
+    QString command; // what is started, such as "wine"
+    QStringList arguments;
+    QString folder;                    // the program's own folder
+    QProcessEnvironment environment{}; // added to the test's own
+};
 
 // The built program, copied into a folder of its own (where its Games.dat goes)
 // and started on the test's X display with a working directory elsewhere.
@@ -60,10 +78,13 @@ public:
     // QT_SCALE_FACTOR says, none when empty.
     explicit RunningProgram(const QString &locale = QStringLiteral("en_US.UTF-8"),
                             const QString &scaleFactor = QString());
+    // Windows programs take keys only in the active window, which a window
+    // manager makes: this one is activated, not just given the focus.
+    explicit RunningProgram(const ProgramInPlace &program);
     ~RunningProgram(); // ends the program if it still runs
 
     // Where the program and its game log live.
-    QString folder() const { return m_programFolder.path(); }
+    QString folder() const { return m_inPlace ? m_inPlace->folder : m_programFolder.path(); }
     QString workingFolder() const { return m_workingFolder.path(); }
     QString logPath() const;
     QByteArray log() const; // empty when there is no log
@@ -122,6 +143,7 @@ private:
     QTemporaryDir m_programFolder;
     QTemporaryDir m_workingFolder;
     QTemporaryDir m_runtimeFolder; // XDG_RUNTIME_DIR, and the stand-in browser
+    std::optional<ProgramInPlace> m_inPlace;
     QString m_locale;
     QString m_scaleFactor;
     QProcess m_process;

@@ -75,28 +75,43 @@ int redPixels(const QImage &shot, QRect area)
     return count;
 }
 
-int inkHeight(const QImage &shot, QRect area, QColor ink)
+QImage inkMask(const QImage &shot, QRect area, QColor ink)
 {
     const QImage &picture = stagePicture();
     if (shot.isNull() || !shot.rect().contains(area) || !picture.rect().contains(area))
-        return -1;
+        return QImage();
     const auto near = [](int a, int b) { return qAbs(a - b) <= 40; };
-    int top = -1;
-    int bottom = -1;
+    QImage mask(area.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor colour = shot.pixelColor(x, y);
             // Purple confetti in the picture is not ink.
             if (near(colour.red(), ink.red()) && near(colour.green(), ink.green()) && near(colour.blue(), ink.blue())
-                && shot.pixel(x, y) != picture.pixel(x, y)) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
+                && shot.pixel(x, y) != picture.pixel(x, y))
+                mask.setPixel(x - area.left(), y - area.top(), 255);
         }
     }
-    return top < 0 ? 0 : bottom - top + 1;
+    return mask;
+}
+
+QRect inkBounds(const QImage &mask)
+{
+    QRect bounds;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *row = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            if (row[x])
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+int inkHeight(const QImage &shot, QRect area, QColor ink)
+{
+    const QImage mask = inkMask(shot, area, ink);
+    return mask.isNull() ? -1 : inkBounds(mask).height();
 }
 
 std::optional<QLine> messageSpan(const QImage &shot)

@@ -32,6 +32,11 @@ int redPixels(const QImage &shot, QRect area);
 // How tall, in pixels, the text written in ink over the picture stands within area.
 // Both give -1 for a shot that could not be taken.
 int inkHeight(const QImage &shot, QRect area, QColor ink);
+// The pixels of area written in ink over the picture, 255 in a Grayscale8 image
+// of area's size, the rest 0; null for a shot that could not be taken.
+QImage inkMask(const QImage &shot, QRect area, QColor ink);
+// The smallest rectangle holding every ink pixel of a mask; empty without ink.
+QRect inkBounds(const QImage &mask);
 
 // In a shot of a message box, a drag from its message's first letter to just
 // beyond the last one; nullopt when the shot shows no message above a button.
