@@ -6,7 +6,8 @@
 # and UndefinedBehaviorSanitizer (build-asan/), and the draw engine under
 # libFuzzer for a short, bounded run (clang, build-fuzz/).
 # Every build folder here treats warnings as errors; build/ also compiles the
-# benchmarks, so they keep building, without running them.
+# benchmarks, so they keep building, without running them. Last, the Windows
+# program, cross-built with MinGW-w64 and tested under Wine (test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,3 +68,6 @@ cmake -S . -B build-fuzz -DBUILD_TESTING=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FU
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz --target fuzz_game -j"$jobs"
 ctest --test-dir build-fuzz -L fuzz --output-on-failure
+
+# --- The Windows program: cross-built, its suite, installer and zip under Wine
+scripts/test-windows.sh

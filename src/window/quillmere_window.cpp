@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,6 +44,14 @@ const char roleTagProperty[] = "roleTag";
 // on screen.
 const QString iconFile = QStringLiteral(":/quillmere.ico");
 constexpr int titleBarIconSize = 32;
+
+// Windows asks the icon for the sizes it draws, so the whole file can be
+// handed over at once there; a second icon sent to a shown window also moved
+// its return from full screen to the screen's corner (under Wine).
+bool iconFollowsTheFirstFrame()
+{
+    return QGuiApplication::platformName() != QLatin1String("windows");
+}
 
 const QString pictureFile = QStringLiteral(":/background.jpg");
 const QString pictureCornerFile = QStringLiteral(":/background-corner.jpg");
@@ -167,7 +176,8 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
-    setWindowIcon(QIcon(new IcoIconEngine(iconFile, titleBarIconSize)));
+    setWindowIcon(iconFollowsTheFirstFrame() ? QIcon(new IcoIconEngine(iconFile, titleBarIconSize))
+                                             : QIcon(new IcoIconEngine(iconFile)));
     QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     windowFont.setPointSizeF(design::fontPointSize);
     setFont(windowFont);
@@ -460,7 +470,8 @@ void Quillmere::paintEvent(QPaintEvent *event)
     if (!m_isPastFirstFrame) {
         m_isPastFirstFrame = true;
         QTimer::singleShot(0, this, [this] {
-            setWindowIcon(QIcon(new IcoIconEngine(iconFile)));
+            if (iconFollowsTheFirstFrame())
+                setWindowIcon(QIcon(new IcoIconEngine(iconFile)));
             decodeFullScreenPictureAhead();
         });
     }

@@ -9,9 +9,9 @@
 // records the file it is given and passes on to the C library's.
 
 #include "file_bytes.h"
-#include "log_faults.h"
 #include "log/game_log.h"
 #include "log/log_location.h"
+#include "log_faults.h"
 #include "platform/paths.h"
 
 #include <QDir>
