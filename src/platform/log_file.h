@@ -30,8 +30,8 @@ public:
     // refuses what is not a regular file on a disk (Failure::NotARegularFile).
     // A file held open elsewhere without sharing gives Failure::InUse.
     bool open(const std::filesystem::path &path);
-    bool createdByOpen() const; // whether this open() made the file
-    bool isReadable() const;    // opened with read access
+    bool createdByOpen() const { return m_created; } // whether this open() made the file
+    bool isReadable() const { return m_readable; }   // opened with read access
     // The exclusive lock that copies of the program sharing the log take turns
     // with. Tries until `patience` has passed (calling whileWaiting between
     // tries, if given), then fails with Failure::InUse: another program holds
@@ -59,6 +59,13 @@ private:
         return false;
     }
     void close();
+
+    // One try at the lock, without waiting (log_file_posix.cpp, log_file_windows.cpp).
+    enum class LockTry { Taken, HeldElsewhere, Failed };
+    LockTry tryLock();
+    // Whether the file still has its name in a folder; nullopt when the system
+    // cannot say (the reason recorded).
+    std::optional<bool> isInFolder();
 
     std::intptr_t m_handle; // fd or HANDLE
     std::filesystem::path m_path;

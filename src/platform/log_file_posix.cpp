@@ -3,7 +3,6 @@
 #include "platform/log_file.h"
 
 #include <cerrno>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,10 +19,6 @@ QString notARegularFile()
 {
     return QStringLiteral("Not a regular file");
 }
-
-// How often a held lock is tried again: often enough that the wait ends soon
-// after the other copy lets go, rarely enough to cost nothing.
-constexpr std::chrono::milliseconds lockRetryInterval(10);
 
 } // namespace
 
@@ -79,42 +74,28 @@ bool LogFile::open(const std::filesystem::path &path)
     return true;
 }
 
-bool LogFile::createdByOpen() const
+LogFile::LockTry LogFile::tryLock()
 {
-    return m_created;
-}
-
-bool LogFile::isReadable() const
-{
-    return m_readable;
-}
-
-bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting)
-{
-    const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0) {
-            // Another copy that made this file and failed took it out of the
-            // folder again while this one waited: a line here would be lost.
-            struct stat status = {};
-            if (::fstat(int(m_handle), &status) != 0)
-                return fail(Failure::Other, qt_error_string(errno));
-            if (status.st_nlink > 0)
-                return true;
-            if (!open(m_path))
-                return false;
-            continue;
+        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0)
+            return LockTry::Taken;
+        if (errno == EWOULDBLOCK)
+            return LockTry::HeldElsewhere;
+        if (errno != EINTR) {
+            fail(Failure::Other, qt_error_string(errno));
+            return LockTry::Failed;
         }
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return fail(Failure::Other, qt_error_string(errno));
-        if (std::chrono::steady_clock::now() >= deadline)
-            return fail(Failure::InUse, QStringLiteral("The log is in use by another program"));
-        if (whileWaiting)
-            whileWaiting();
-        std::this_thread::sleep_for(lockRetryInterval);
     }
+}
+
+std::optional<bool> LogFile::isInFolder()
+{
+    struct stat status = {};
+    if (::fstat(int(m_handle), &status) != 0) {
+        fail(Failure::Other, qt_error_string(errno));
+        return std::nullopt;
+    }
+    return status.st_nlink > 0;
 }
 
 std::optional<qint64> LogFile::size()

@@ -4,7 +4,6 @@
 #include "platform/windows_error.h"
 
 #include <algorithm>
-#include <thread>
 
 #include <windows.h>
 
@@ -23,10 +22,6 @@ HANDLE asHandle(std::intptr_t handle)
 // the lock; a program that opens it without sharing (a spreadsheet, an
 // editor) makes our open fail with a sharing violation instead.
 constexpr DWORD shareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// How often a held lock is tried again: often enough that the wait ends soon
-// after the other copy lets go, rarely enough to cost nothing.
-constexpr std::chrono::milliseconds lockRetryInterval(10);
 
 // The lock covers every byte the file has or may get.
 bool lockWholeFile(HANDLE file)
@@ -114,41 +109,25 @@ bool LogFile::open(const std::filesystem::path &path)
     return true;
 }
 
-bool LogFile::createdByOpen() const
+LogFile::LockTry LogFile::tryLock()
 {
-    return m_created;
+    if (lockWholeFile(asHandle(m_handle)))
+        return LockTry::Taken;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        return LockTry::HeldElsewhere;
+    fail(Failure::Other, windowsErrorText(error));
+    return LockTry::Failed;
 }
 
-bool LogFile::isReadable() const
+std::optional<bool> LogFile::isInFolder()
 {
-    return m_readable;
-}
-
-bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting)
-{
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (;;) {
-        if (lockWholeFile(asHandle(m_handle))) {
-            // Another copy that made this file and failed took it out of the
-            // folder again while this one waited: a line here would be lost.
-            FILE_STANDARD_INFO status = {};
-            if (!GetFileInformationByHandleEx(asHandle(m_handle), FileStandardInfo, &status, sizeof status))
-                return fail(Failure::Other, lastWindowsErrorText());
-            if (!status.DeletePending)
-                return true;
-            if (!open(m_path))
-                return false;
-            continue;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING)
-            return fail(Failure::Other, windowsErrorText(error));
-        if (std::chrono::steady_clock::now() >= deadline)
-            return fail(Failure::InUse, QStringLiteral("The log is in use by another program"));
-        if (whileWaiting)
-            whileWaiting();
-        std::this_thread::sleep_for(lockRetryInterval);
+    FILE_STANDARD_INFO status = {};
+    if (!GetFileInformationByHandleEx(asHandle(m_handle), FileStandardInfo, &status, sizeof status)) {
+        fail(Failure::Other, lastWindowsErrorText());
+        return std::nullopt;
     }
+    return !status.DeletePending;
 }
 
 std::optional<qint64> LogFile::size()
