@@ -14,6 +14,13 @@ constexpr std::chrono::milliseconds lockRetryInterval(10);
 
 } // namespace
 
+LogFile::LogFile() = default;
+
+LogFile::~LogFile()
+{
+    close();
+}
+
 bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;

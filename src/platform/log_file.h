@@ -67,7 +67,9 @@ private:
     // cannot say (the reason recorded).
     std::optional<bool> isInFolder();
 
-    std::intptr_t m_handle; // fd or HANDLE
+    // No file open: -1 is both a closed fd and INVALID_HANDLE_VALUE.
+    static constexpr std::intptr_t closed = -1;
+    std::intptr_t m_handle = closed; // fd or HANDLE
     std::filesystem::path m_path;
     bool m_created = false;
     bool m_readable = false;

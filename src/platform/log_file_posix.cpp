@@ -13,24 +13,12 @@ namespace quillmere {
 
 namespace {
 
-constexpr int closed = -1;
-
 QString notARegularFile()
 {
     return QStringLiteral("Not a regular file");
 }
 
 } // namespace
-
-LogFile::LogFile()
-    : m_handle(closed)
-{
-}
-
-LogFile::~LogFile()
-{
-    close();
-}
 
 void LogFile::close()
 {

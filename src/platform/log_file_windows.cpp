@@ -11,8 +11,6 @@ namespace quillmere {
 
 namespace {
 
-const auto closed = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
-
 HANDLE asHandle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -59,16 +57,6 @@ HANDLE openOrCreate(const std::filesystem::path &path, DWORD access, bool *creat
 }
 
 } // namespace
-
-LogFile::LogFile()
-    : m_handle(closed)
-{
-}
-
-LogFile::~LogFile()
-{
-    close();
-}
 
 void LogFile::close()
 {
