@@ -16,6 +16,9 @@ namespace {
 // the whole text.
 constexpr qsizetype lookAhead = 64;
 
+// Laying out this much costs less than working out the first guess.
+constexpr qsizetype shortText = 4 * lookAhead;
+
 } // namespace
 
 DesignLabel::DesignLabel(QWidget *parent)
@@ -33,17 +36,20 @@ int DesignLabel::layOutShownLines(QTextLayout &layout) const
     layout.setFont(font());
     layout.setTextOption(option);
 
-    // A first guess at how much text fills the area and one more line: every
-    // line holds at most width / (narrowest glyph) characters.
-    const QFontMetricsF metrics(font());
-    qreal narrowest = metrics.horizontalAdvance(u' ');
-    for (const QChar c : QStringView(u"0123456789,.-il|"))
-        narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
-    const qsizetype lines = qsizetype(area.height() / std::max<qreal>(1, metrics.lineSpacing())) + 1;
-    const qsizetype perLine = qsizetype(area.width() / std::max<qreal>(1, narrowest)) + 1;
-
+    // A short text is laid out whole. A longer one, as the drawn list of a large
+    // game, is cut to a first guess at how much fills the area and one more
+    // line: every line holds at most width / (narrowest glyph) characters.
     const QString whole = text();
-    qsizetype length = lines * perLine + lookAhead;
+    qsizetype length = whole.size();
+    if (length > shortText) {
+        const QFontMetricsF metrics(font());
+        qreal narrowest = metrics.horizontalAdvance(u' ');
+        for (const QChar c : QStringView(u"0123456789,.-il|"))
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
+        const qsizetype lines = qsizetype(area.height() / std::max<qreal>(1, metrics.lineSpacing())) + 1;
+        const qsizetype perLine = qsizetype(area.width() / std::max<qreal>(1, narrowest)) + 1;
+        length = lines * perLine + lookAhead;
+    }
     for (;;) {
         length = std::min(length, whole.size());
         layout.setText(whole.left(length));
