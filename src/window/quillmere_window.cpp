@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -173,7 +174,6 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
-    , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
     setWindowIcon(iconFollowsTheFirstFrame() ? QIcon(new IcoIconEngine(iconFile, titleBarIconSize))
@@ -184,11 +184,20 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setFixedSize(twips::toPixels(design::innerWidth), twips::toPixels(design::innerHeight));
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
-    decodePictureFor(size());
+    // Building the controls is mostly the font database loading; the window's
+    // part of the picture decodes meanwhile on a thread of its own.
+    const qreal ratio = devicePixelRatioF();
+    std::future<std::pair<QSize, QImage>> startPicture =
+        std::async(std::launch::async, [covered = devicePixelsCovering(size(), ratio)] {
+            return std::pair(QImageReader(pictureFile).size(), readPicture(covered));
+        });
     setupControls();
     setupFocusOrder();
     moveToScreenCentre();
     Form_Load();
+    auto [pictureSize, picture] = startPicture.get();
+    m_pictureSize = pictureSize;
+    takePicture(std::move(picture), ratio);
 }
 
 Quillmere::~Quillmere()
