@@ -13,6 +13,9 @@
 //   bench_startup --child part:NAME            child: does one start-up part, reports
 //   bench_startup --child switch [WAIT_MS]     child: F3 after the first frame (or WAIT_MS
 //                                              later), reports the switch
+//   bench_startup --child switch-floor [WAIT_MS]
+//                                              child: a one-word QLabel of the window's size
+//                                              grown to its screen as F3 grows the window
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
 #include "measure.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
@@ -137,26 +141,35 @@ int windowChild(int argc, char **argv, Shown shown)
 // on screen, or `wait` ms later, when the window has had time to decode full
 // screen's part of the picture ahead; to the first frame of the whole screen;
 // then the same frame once more, to tell the switch's own work from the repaint.
-// Peak memory is reported at the first frame and just before F3.
-int switchChild(int argc, char **argv, int wait)
+// Peak memory is reported at the first frame and just before F3. The floor is a
+// one-word QLabel of the window's size given its screen's size and place as the
+// window's switch gives them: what any window pays the platform to grow so.
+int switchChild(int argc, char **argv, int wait, bool floor)
 {
     QApplication app(argc, argv);
     quillmere::QtRuntime runtime;
-    quillmere::Quillmere window(runtime);
-    const QSize atStart = window.size();
-    NextFrame frame(window);
+    std::unique_ptr<QWidget> window;
+    if (floor) {
+        window = std::make_unique<QLabel>(QStringLiteral("Quillmere"));
+        window->setFixedSize(quillmere::twips::toPixels(quillmere::design::innerWidth),
+                             quillmere::twips::toPixels(quillmere::design::innerHeight));
+    } else {
+        window = std::make_unique<quillmere::Quillmere>(runtime);
+    }
+    const QSize atStart = window->size();
+    NextFrame frame(*window);
     long long pressed = 0;
     std::function<void()> awaitFullScreen;
     awaitFullScreen = [&] {
-        if (window.size() == atStart) {
+        if (window->size() == atStart) {
             frame.then(awaitFullScreen); // not switched yet
             return;
         }
         report("switch", monotonicNanoseconds() - pressed);
-        report("width", window.width());
-        report("height", window.height());
+        report("width", window->width());
+        report("height", window->height());
         const long long updated = monotonicNanoseconds();
-        window.update();
+        window->update();
         frame.then([updated] {
             report("repaint", monotonicNanoseconds() - updated);
             std::printf("\n");
@@ -166,9 +179,15 @@ int switchChild(int argc, char **argv, int wait)
     };
     const auto pressF3 = [&] {
         report("held", peakResidentKiB());
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
         pressed = monotonicNanoseconds();
-        QCoreApplication::sendEvent(window.focusWidget(), &press);
+        if (floor) {
+            const QRect screen = runtime.screenGeometry(*window);
+            window->setFixedSize(screen.size());
+            window->move(screen.topLeft());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+            QCoreApplication::sendEvent(window->focusWidget(), &press);
+        }
         frame.then(awaitFullScreen);
     };
     frame.then([&] {
@@ -178,7 +197,7 @@ int switchChild(int argc, char **argv, int wait)
         else
             pressF3();
     });
-    window.show();
+    window->show();
     return app.exec();
 }
 
@@ -188,14 +207,30 @@ struct Part
     const char *name;
     const char *what;
     void (*run)();
+    void (*before)() = [] {}; // done first, not counted
 };
 
-const std::array<Part, 5> parts{{
+// One word measured in a font: its face loaded and its glyphs shaped.
+void measureWord(const QFont &font)
+{
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("Quillmere"));
+}
+
+QFont faceOf(const QString &family, double pointSize, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+const std::array<Part, 6> parts{{
     {"picture", "stage picture, whole (QPixmap of the JPEG)",
      [] { QPixmap picture(QStringLiteral(":/background.jpg")); }},
     {"picture-window", "stage picture, only the window's part",
      [] {
-         QImageReader reader(QStringLiteral(":/background.jpg"));
+         QImageReader reader(QStringLiteral(":/background-corner.jpg"));
          reader.setClipRect(QRect(0, 0, quillmere::twips::toPixels(quillmere::design::innerWidth),
                                   quillmere::twips::toPixels(quillmere::design::innerHeight)));
          QPixmap picture = QPixmap::fromImage(reader.read());
@@ -209,6 +244,18 @@ const std::array<Part, 5> parts{{
      }},
     {"fonts", "first text measured (font database)",
      [] { QFontMetrics(QFont(QStringLiteral("Arial"))).horizontalAdvance(QStringLiteral("0123456789")); }},
+    // The faces the design's first frame shows beyond the application's own,
+    // as the window finds them where Liberation stands in for its families.
+    {"faces", "four more design faces, a word each",
+     [] {
+         QFont windowFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+         windowFont.setPointSizeF(quillmere::design::fontPointSize);
+         measureWord(windowFont);
+         measureWord(faceOf(QStringLiteral("Liberation Sans"), quillmere::design::fontPointSize, false, false));
+         measureWord(faceOf(QStringLiteral("Liberation Sans"), 12, true, true));
+         measureWord(faceOf(QStringLiteral("Liberation Sans Narrow"), quillmere::design::restingNumberSize, true, true));
+     },
+     [] { measureWord(QFont()); }},
 }};
 
 int partChild(int argc, char **argv, std::string_view name)
@@ -217,6 +264,7 @@ int partChild(int argc, char **argv, std::string_view name)
     for (const Part &part : parts) {
         if (name != part.name)
             continue;
+        part.before();
         const long before = peakResidentKiB();
         const long long start = monotonicNanoseconds();
         part.run();
@@ -275,7 +323,9 @@ long long field(const std::string &output, const char *name)
 
 struct Phases
 {
-    std::vector<double> load, app, build, show, total, peak; // ms, peak in MiB
+    // One entry a round, so that the i-th entries of two windows' phases ran
+    // side by side. ms; peak in MiB.
+    std::vector<double> load, app, build, show, total, own, peak;
 
     bool add(const std::string &output, long long spawned)
     {
@@ -288,8 +338,19 @@ struct Phases
         build.push_back(double(built - made) / 1e6);
         show.push_back(double(frame - built) / 1e6);
         total.push_back(double(frame - spawned) / 1e6);
+        own.push_back(double(frame - main) / 1e6);
         peak.push_back(double(peakKiB) / 1024.0);
         return true;
+    }
+
+    // The median of the rounds' ratios: a round's windows ran one after another,
+    // so what slows the machine for a while slows both.
+    static double medianRatio(const std::vector<double> &of, const std::vector<double> &to)
+    {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(of.size(), to.size()); ++i)
+            ratios.push_back(of[i] / to[i]);
+        return median(ratios);
     }
 
     void print(const char *name) const
@@ -329,9 +390,13 @@ int parent(const char *self, int rounds)
     for (const Shown reference : {Shown::Bare, Shown::Text}) {
         const Phases &base = phases[std::size_t(reference)];
         std::printf("ratio window / %-13s %49.2f %9.2f\n", shownNames[std::size_t(reference)],
-                    median(program.total) / median(base.total), median(program.peak) / median(base.peak));
+                    Phases::medianRatio(program.total, base.total), Phases::medianRatio(program.peak, base.peak));
     }
-    std::printf("(load: spawn to main(); build: the window's constructor; show: show() to the first frame painted)\n");
+    const Phases &text = phases[std::size_t(Shown::Text)];
+    std::printf("main() to the first frame, window / text: %.1f / %.1f ms = %.2f\n", median(program.own),
+                median(text.own), Phases::medianRatio(program.own, text.own));
+    std::printf("(load: spawn to main(), the same binary for all three; build: the window's constructor;\n"
+                " show: show() to the first frame painted; ratios: medians of each round's ratio)\n");
 
     std::printf("\nStart-up parts, each alone in a fresh process after QApplication; medians of %d\n", rounds);
     std::printf("%-46s %9s %12s\n", "", "time/ms", "peak +MiB");
@@ -347,12 +412,16 @@ int parent(const char *self, int rounds)
         std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
     }
 
-    // At once, and a second later: full screen's part of the picture decoded ahead.
-    for (const char *wait : {"0", "1000"}) {
+    // At once, and a second later: full screen's part of the picture decoded
+    // ahead; then the platform's own share, a one-word label grown alike a
+    // second after its first frame.
+    for (const char *wait : {"0", "1000", "floor"}) {
+        const bool floor = std::strcmp(wait, "floor") == 0;
         std::vector<double> switched, repainted, beyond, first, held;
         QSize screen;
         for (int round = 0; round < rounds; ++round) {
-            const std::string output = runChild(self, "switch", &spawned, wait);
+            const std::string output =
+                floor ? runChild(self, "switch-floor", &spawned, "1000") : runChild(self, "switch", &spawned, wait);
             if (field(output, "repaint") < 0) {
                 std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
                 return 1;
@@ -364,9 +433,14 @@ int parent(const char *self, int rounds)
             held.push_back(double(field(output, "held")) / 1024.0);
             screen = QSize(int(field(output, "width")), int(field(output, "height")));
         }
-        std::printf("\nFirst switch to full screen (%dx%d), F3 %s ms after the first frame, each in a\n"
-                    "fresh process; medians of %d\n",
-                    screen.width(), screen.height(), wait, rounds);
+        if (floor)
+            std::printf("\nA one-word QLabel of the window's size grown to its screen (%dx%d) as F3 grows\n"
+                        "the window, 1000 ms after its first frame, each in a fresh process; medians of %d\n",
+                        screen.width(), screen.height(), rounds);
+        else
+            std::printf("\nFirst switch to full screen (%dx%d), F3 %s ms after the first frame, each in a\n"
+                        "fresh process; medians of %d\n",
+                        screen.width(), screen.height(), wait, rounds);
         std::printf("%-46s %9.1f\n", "F3 to the first frame at the new size, ms", median(switched));
         std::printf("%-46s %9.1f\n", "the same frame repainted, ms", median(repainted));
         std::printf("%-46s %9.1f\n", "the switch beyond its repaint, ms", median(beyond));
@@ -387,7 +461,9 @@ int main(int argc, char **argv)
         if (kind.substr(0, 5) == "part:")
             return partChild(argc, argv, kind.substr(5));
         if (kind == "switch")
-            return switchChild(argc, argv, argc >= 4 ? std::atoi(argv[3]) : 0);
+            return switchChild(argc, argv, argc >= 4 ? std::atoi(argv[3]) : 0, false);
+        if (kind == "switch-floor")
+            return switchChild(argc, argv, argc >= 4 ? std::atoi(argv[3]) : 0, true);
         for (std::size_t shown = 0; shown < shownNames.size(); ++shown) {
             if (kind == shownNames[shown])
                 return windowChild(argc, argv, Shown(shown));
