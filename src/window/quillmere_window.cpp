@@ -185,10 +185,11 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
     // Building the controls is mostly the font database loading; the window's
-    // part of the picture decodes meanwhile on a thread of its own.
+    // part of the picture decodes meanwhile on a thread of its own, or here at
+    // get() when the system has no thread to spare.
     const qreal ratio = devicePixelRatioF();
     std::future<std::pair<QSize, QImage>> startPicture =
-        std::async(std::launch::async, [covered = devicePixelsCovering(size(), ratio)] {
+        std::async(std::launch::async | std::launch::deferred, [covered = devicePixelsCovering(size(), ratio)] {
             return std::pair(QImageReader(pictureFile).size(), readPicture(covered));
         });
     setupControls();
