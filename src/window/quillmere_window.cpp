@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -174,6 +173,7 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
+    , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
     setWindowIcon(iconFollowsTheFirstFrame() ? QIcon(new IcoIconEngine(iconFile, titleBarIconSize))
@@ -185,19 +185,20 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
     // Building the controls is mostly the font database loading; the window's
-    // part of the picture decodes meanwhile on a thread of its own, or here at
-    // get() when the system has no thread to spare.
+    // part of the picture decodes meanwhile on a thread of its own, or here
+    // when the system has no thread to spare.
     const qreal ratio = devicePixelRatioF();
-    std::future<std::pair<QSize, QImage>> startPicture =
-        std::async(std::launch::async | std::launch::deferred, [covered = devicePixelsCovering(size(), ratio)] {
-            return std::pair(QImageReader(pictureFile).size(), readPicture(covered));
-        });
+    const QSize covered = devicePixelsCovering(size(), ratio);
+    QImage picture;
+    const std::unique_ptr<QThread> reader(QThread::create([&picture, covered] { picture = readPicture(covered); }));
+    reader->start();
     setupControls();
     setupFocusOrder();
     moveToScreenCentre();
     Form_Load();
-    auto [pictureSize, picture] = startPicture.get();
-    m_pictureSize = pictureSize;
+    reader->wait();
+    if (picture.isNull()) // the thread did not start
+        picture = readPicture(covered);
     takePicture(std::move(picture), ratio);
 }
 
