@@ -184,22 +184,11 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setFixedSize(twips::toPixels(design::innerWidth), twips::toPixels(design::innerHeight));
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
-    // Building the controls is mostly the font database loading; the window's
-    // part of the picture decodes meanwhile on a thread of its own, or here
-    // when the system has no thread to spare.
-    const qreal ratio = devicePixelRatioF();
-    const QSize covered = devicePixelsCovering(size(), ratio);
-    QImage picture;
-    const std::unique_ptr<QThread> reader(QThread::create([&picture, covered] { picture = readPicture(covered); }));
-    reader->start();
+    decodePictureFor(size());
     setupControls();
     setupFocusOrder();
     moveToScreenCentre();
     Form_Load();
-    reader->wait();
-    if (picture.isNull()) // the thread did not start
-        picture = readPicture(covered);
-    takePicture(std::move(picture), ratio);
 }
 
 Quillmere::~Quillmere()
