@@ -89,6 +89,9 @@ private slots:
             << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft) << 2;
         QTest::newRow("list label, one line and a bit")
             << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 2;
+        // Short enough to be laid out whole, and longer than the label shows.
+        QTest::newRow("a short list, some lines hidden")
+            << QSize(491, 51) << list << drawnList(30, 4) << int(Qt::AlignLeft) << 2;
         QTest::newRow("exactly three lines high")
             << QSize(491, 54) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
         QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight) << 11;
