@@ -18,6 +18,7 @@
 //                                              grown to its screen as F3 grows the window
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
+#include "app/gui_start.h"
 #include "measure.h"
 #include "window/design.h"
 #include "window/ico_icon_engine.h"
@@ -116,8 +117,10 @@ constexpr std::array<const char *, 3> shownNames{"window", "bare", "text"};
 int windowChild(int argc, char **argv, Shown shown)
 {
     report("main", monotonicNanoseconds());
-    // As src/main.cpp builds it.
-    QApplication app(argc, argv);
+    // The window as src/main.cpp starts it; the others as any Qt program does.
+    const std::unique_ptr<QApplication> app = shown == Shown::Window
+        ? quillmere::startGui(argc, argv, quillmere::CommandLine{})
+        : std::make_unique<QApplication>(argc, argv);
     report("app", monotonicNanoseconds());
     std::unique_ptr<quillmere::QtRuntime> runtime;
     std::unique_ptr<QWidget> window;
@@ -134,7 +137,7 @@ int windowChild(int argc, char **argv, Shown shown)
     NextFrame frame(*window);
     frame.then(reportFirstFrame);
     window->show();
-    return app.exec();
+    return app->exec();
 }
 
 // The first switch to full screen: F3 pressed once the window's first frame is

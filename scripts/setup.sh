@@ -11,7 +11,7 @@ set -euo pipefail
 
 groups=(run test windows)
 declare -A packages=(
-    [run]="cmake make g++ qt6-base-dev fonts-liberation"
+    [run]="cmake make g++ qt6-base-dev libfontconfig-dev fonts-liberation"
     [test]="xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
             desktop-file-utils appstream dpkg-dev file lintian man-db"
     [windows]="g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis zip unzip dpkg-dev xvfb xauth openbox

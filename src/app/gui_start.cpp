@@ -2,6 +2,8 @@
 
 #include "app/gui_start.h"
 
+#include "platform/font_configuration.h"
+
 #include <QMessageLogContext>
 
 #include <cstdio>
@@ -86,6 +88,7 @@ std::unique_ptr<QApplication> startGui(int &argc, char **argv, const CommandLine
             .toLocal8Bit();
 
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
+    beginLoadingFontConfiguration(); // while the application connects to the display
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
 

@@ -4,6 +4,7 @@
 
 #include "draw/ticket_picker.h"
 #include "log/log_location.h"
+#include "platform/font_configuration.h"
 #include "platform/paths.h"
 #include "window/design.h"
 #include "window/design_label.h"
@@ -199,6 +200,7 @@ Quillmere::~Quillmere()
 
 void Quillmere::setupControls()
 {
+    awaitFontConfiguration(); // loaded on a thread since start-up: the first text needs it
     const QStringList installedFamilies = QFontDatabase::families();
     for (std::size_t i = 0; i < m_controls.size(); ++i)
         m_controls[i] = createControl(design::controls[i], this, installedFamilies);
