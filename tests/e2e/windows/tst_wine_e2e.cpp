@@ -136,7 +136,15 @@ std::optional<OneGame> playOneGame(RunningProgram &program)
         return std::nullopt;
     if (!QTest::qWaitFor([&] { return program.geometry().value_or(QRect()).size() == designSize; }, patience))
         return std::nullopt;
-    game.back = program.geometry().value_or(QRect());
+    // The window is sized and then placed, two requests the window manager
+    // carries out in turn: the place it stands at once it has the size may be
+    // its full-screen one still. A place never reached is the last one seen.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            game.back = program.geometry().value_or(QRect());
+            return game.back == game.atStart;
+        },
+        patience));
     if (!program.press(u"F2"_s) || !QTest::qWaitFor([&] { return gamesIn(program.logPath()) == 1; }, patience))
         return std::nullopt;
     game.ticket = loggedGames(program.log())->first().tickets.value(0);
