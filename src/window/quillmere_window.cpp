@@ -254,8 +254,18 @@ void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize covered = devicePixelsCovering(inner, ratio);
-    if (pictureHolds(covered.boundedTo(m_pictureSize), ratio))
+    const QSize shown = covered.boundedTo(m_pictureSize);
+    if (pictureHolds(shown, ratio))
         return;
+    // A switch soon after the first frame finds the thread still decoding full
+    // screen's part: waiting for it is sooner than decoding the part beside it.
+    if (m_pictureAhead && m_aheadRatio == ratio && m_aheadCovered.width() >= shown.width()
+        && m_aheadCovered.height() >= shown.height()) {
+        m_pictureAhead->wait();
+        takePictureAhead();
+        if (pictureHolds(shown, ratio))
+            return;
+    }
     m_picture = QPixmap::fromImage(readPicture(covered));
     m_picture.setDevicePixelRatio(ratio);
 }
@@ -277,22 +287,26 @@ void Quillmere::decodeFullScreenPictureAhead()
     const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(m_pictureSize);
     if (pictureHolds(covered, ratio))
         return;
-    m_pictureAhead.reset(QThread::create([this, covered, ratio] {
-        QMetaObject::invokeMethod(
-            this, [this, image = readPicture(covered), ratio]() mutable { takePicture(std::move(image), ratio); },
-            Qt::QueuedConnection);
+    m_aheadCovered = covered;
+    m_aheadRatio = ratio;
+    m_pictureAhead.reset(QThread::create([this, covered] {
+        m_aheadImage = readPicture(covered);
+        QMetaObject::invokeMethod(this, &Quillmere::takePictureAhead, Qt::QueuedConnection);
     }));
     m_pictureAhead->start(QThread::LowPriority);
 }
 
-// A larger part decoded ahead, unless the window has meanwhile decoded one as
-// large itself or moved to a screen of another scale.
-void Quillmere::takePicture(QImage image, qreal ratio)
+// The part decoded ahead, once the thread is done (the main thread reads the
+// image only after the thread's queued call or after waiting for the thread);
+// unless a switch that waited for it took it already, the window has meanwhile
+// decoded one as large itself, or it moved to a screen of another scale.
+void Quillmere::takePictureAhead()
 {
-    if (ratio != devicePixelRatioF() || pictureHolds(image.size(), ratio))
+    QImage image = std::exchange(m_aheadImage, QImage());
+    if (image.isNull() || m_aheadRatio != devicePixelRatioF() || pictureHolds(image.size(), m_aheadRatio))
         return;
     m_picture = QPixmap::fromImage(std::move(image));
-    m_picture.setDevicePixelRatio(ratio);
+    m_picture.setDevicePixelRatio(m_aheadRatio);
 }
 
 qint16 Quillmere::RndNum(const qint16 &rUpper, const qint16 &rLower)

@@ -107,7 +107,7 @@ private:
     // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
     bool pictureHolds(QSize covered, qreal ratio) const;
     void decodeFullScreenPictureAhead();
-    void takePicture(QImage image, qreal ratio);
+    void takePictureAhead();
 
     // Where the window stands and how it changes size (full_screen.cpp).
     void moveToScreenCentre();
@@ -134,7 +134,13 @@ private:
     Game m_game;
     QSize m_pictureSize;                     // the whole picture's size
     QPixmap m_picture;                       // the part of the picture decoded so far, from its top-left corner
-    std::unique_ptr<QThread> m_pictureAhead; // decodes full screen's part after the first frame
+    // Full screen's part of the picture, decoded on a thread after the first
+    // frame: the part, `m_aheadCovered` device pixels at `m_aheadRatio`, is
+    // `m_aheadImage` once the thread is done, until the window takes it.
+    std::unique_ptr<QThread> m_pictureAhead;
+    QSize m_aheadCovered;
+    qreal m_aheadRatio = 0;
+    QImage m_aheadImage;
     // False until the first frame: the window icon holds the title bar's sizes
     // alone, and full screen's part of the picture is not decoded yet.
     bool m_isPastFirstFrame = false;

@@ -150,6 +150,17 @@ private slots:
         QCOMPARE(rig->window->grab().toImage().pixel(2400, 1300), qRgb(255, 255, 0));
     }
 
+    // Straight after the first frame a thread is still decoding full screen's
+    // part of the picture: the switch shows that part whole when it is done.
+    void switchWhileTheFullScreenPartIsDecoded()
+    {
+        start(QSize(1920, 1080));
+        QCoreApplication::processEvents(); // the decode starts once the first frame is out
+        switchScreen();
+        QCOMPARE(rig->window->frameGeometry(), QRect(0, 0, 1920, 1080));
+        QVERIFY(testing::comparePictureWithSurface(*rig->window, 23) > 3000);
+    }
+
     void screenChangeBetweenSwitchesIsPickedUp()
     {
         start(QSize(1920, 1080));
