@@ -415,10 +415,11 @@ int parent(const char *self, int rounds)
         std::printf("%-46s %9.1f %12.1f\n", part.what, median(took), median(grew));
     }
 
-    // At once, and a second later: full screen's part of the picture decoded
-    // ahead; then the platform's own share, a one-word label grown alike a
-    // second after its first frame.
-    for (const char *wait : {"0", "1000", "floor"}) {
+    // At once, before the thread that decodes full screen's part starts; 5 ms
+    // later, while it decodes; a second later, when it is done; then the
+    // platform's own share, a one-word label grown alike a second after its
+    // first frame.
+    for (const char *wait : {"0", "5", "1000", "floor"}) {
         const bool floor = std::strcmp(wait, "floor") == 0;
         std::vector<double> switched, repainted, beyond, first, held;
         QSize screen;
