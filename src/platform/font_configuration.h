@@ -5,7 +5,7 @@
 namespace quillmere {
 
 // Qt on Linux reads the system's font configuration, fontconfig's files and
-// cache, when the first text is measured: about a quarter of the instructions
+// cache, when the first text is measured: nearly a third of the instructions
 // to the first frame. beginLoadingFontConfiguration() reads it on a thread
 // instead, started before the application object connects to the display,
 // while the main thread goes on with work that needs no fonts.
