@@ -22,6 +22,7 @@
 #include "measure.h"
 #include "window/design.h"
 #include "window/ico_icon_engine.h"
+#include "window/picture_corner.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 #include "window/twips.h"
@@ -31,7 +32,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -231,13 +231,8 @@ QFont faceOf(const QString &family, double pointSize, bool bold, bool italic)
 const std::array<Part, 6> parts{{
     {"picture", "stage picture, whole (QPixmap of the JPEG)",
      [] { QPixmap picture(QStringLiteral(":/background.jpg")); }},
-    {"picture-window", "stage picture, only the window's part",
-     [] {
-         QImageReader reader(QStringLiteral(":/background-corner.jpg"));
-         reader.setClipRect(QRect(0, 0, quillmere::twips::toPixels(quillmere::design::innerWidth),
-                                  quillmere::twips::toPixels(quillmere::design::innerHeight)));
-         QPixmap picture = QPixmap::fromImage(reader.read());
-     }},
+    {"picture-window", "stage picture, the window's part (compiled in)",
+     [] { QPixmap picture = QPixmap::fromImage(quillmere::compiledPictureCorner()); }},
     {"icon", "window icon, all ten images (QIcon of .ico)", [] { QIcon icon(QStringLiteral(":/quillmere.ico")); }},
     {"icon-title-bar", "window icon, title bar's 16 and 32 px only",
      [] {

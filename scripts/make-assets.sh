@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Regenerates the committed artwork in assets/ (background.jpg, quillmere.ico,
-# icons/quillmere-N.png) with the quillmere_assetgen tool from tools/assetgen,
-# and cuts the picture's top-left corner (background-corner.jpg) with jpegtran.
+# Regenerates the committed artwork in assets/ (background.jpg, its corner
+# unpacked in background-corner.rgb32, quillmere.ico, icons/quillmere-N.png)
+# with the quillmere_assetgen tool from tools/assetgen.
 #
 # Usage: scripts/make-assets.sh [BUILD_DIR]    (default: build-assets, so the
 # option the tool needs never changes the test command's build/)
@@ -37,16 +37,3 @@ if [[ -z "$tool" ]]; then
 fi
 
 "$tool" assets
-
-# The corner the window decodes at start-up instead of whole rows of the
-# 1920-pixel picture: the design's inner area, 522x381, rounded up to the
-# picture's 16x16 blocks. Cut at block edges from 0,0, jpegtran copies the
-# blocks' coefficients as they are, so the corner decodes to the picture's own
-# pixels (but for its last column and row, smoothed against colour the cut
-# left out).
-if ! command -v jpegtran >/dev/null; then
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends libjpeg-turbo-progs
-fi
-jpegtran -copy none -crop 528x384+0+0 -outfile assets/background-corner.jpg assets/background.jpg

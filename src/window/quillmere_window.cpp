@@ -55,7 +55,6 @@ bool iconFollowsTheFirstFrame()
 }
 
 const QString pictureFile = QStringLiteral(":/background.jpg");
-const QString pictureCornerFile = QStringLiteral(":/background-corner.jpg");
 
 // The device pixels a logical size covers at a scale factor.
 QSize devicePixelsCovering(QSize logical, qreal ratio)
@@ -64,13 +63,15 @@ QSize devicePixelsCovering(QSize logical, qreal ratio)
 }
 
 // The part of the picture `covered` device pixels from its top-left corner, as
-// far as the picture reaches. Qt's JPEG reader decodes every row it clips from
-// whole, so the part comes from the picture's cut corner where that holds it.
+// far as the picture reaches: the corner compiled in where that holds it, else
+// decoded from the JPEG, whose reader decodes every row it clips from whole.
 QImage readPicture(QSize covered)
 {
-    QImageReader reader(pictureCornerFile);
-    if (!cornerHolds(reader.size(), covered))
-        reader.setFileName(pictureFile);
+    if (cornerHolds(covered)) {
+        if (QImage corner = compiledPictureCorner(); !corner.isNull())
+            return corner;
+    }
+    QImageReader reader(pictureFile);
     reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(reader.size())));
     return reader.read();
 }
@@ -174,7 +175,6 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     : QWidget(parent)
     , m_runtime(runtime)
     , m_game(runtime.random())
-    , m_pictureSize(QImageReader(pictureFile).size())
 {
     setWindowTitle(design::title.toString());
     setWindowIcon(iconFollowsTheFirstFrame() ? QIcon(new IcoIconEngine(iconFile, titleBarIconSize))
@@ -254,7 +254,7 @@ void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize covered = devicePixelsCovering(inner, ratio);
-    const QSize shown = covered.boundedTo(m_pictureSize);
+    const QSize shown = cornerHolds(covered) ? covered : covered.boundedTo(pictureSize());
     if (pictureHolds(shown, ratio))
         return;
     // A switch soon after the first frame finds the thread still decoding full
@@ -268,6 +268,14 @@ void Quillmere::decodePictureFor(QSize inner)
     }
     m_picture = QPixmap::fromImage(readPicture(covered));
     m_picture.setDevicePixelRatio(ratio);
+}
+
+// Read from the picture's header once it is needed: not for the corner alone.
+QSize Quillmere::pictureSize()
+{
+    if (!m_pictureSize.isValid())
+        m_pictureSize = QImageReader(pictureFile).size();
+    return m_pictureSize;
 }
 
 bool Quillmere::pictureHolds(QSize covered, qreal ratio) const
@@ -284,7 +292,7 @@ void Quillmere::decodeFullScreenPictureAhead()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize screen = m_runtime.screenGeometry(*this).size() + QSize(1, 1);
-    const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(m_pictureSize);
+    const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(pictureSize());
     if (pictureHolds(covered, ratio))
         return;
     m_aheadCovered = covered;

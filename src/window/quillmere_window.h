@@ -104,6 +104,7 @@ private:
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
+    QSize pictureSize();
     // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
     bool pictureHolds(QSize covered, qreal ratio) const;
     void decodeFullScreenPictureAhead();
@@ -132,7 +133,7 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QSize m_pictureSize;                     // the whole picture's size
+    QSize m_pictureSize;                     // the whole picture's size, once read
     QPixmap m_picture;                       // the part of the picture decoded so far, from its top-left corner
     // Full screen's part of the picture, decoded on a thread after the first
     // frame: the part, `m_aheadCovered` device pixels at `m_aheadRatio`, is

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // Checks the committed artwork in assets/: the icon's ICO structure, read
-// byte by byte, the stage background picture, and its cut corner.
+// byte by byte, the stage background picture, and its corner kept unpacked.
 
 #include "window/picture_corner.h"
 
@@ -222,43 +222,38 @@ private slots:
         QVERIFY2(sd > 10.0, qPrintable(QStringLiteral("luminance std dev only %1").arg(sd)));
     }
 
-    // Wherever the window shows the picture from its cut corner, the corner
-    // decodes to the picture's own pixels: at each scale factor the window
-    // reads the corner for, over the device pixels the design's inner area
-    // covers, and over all of the corner the window ever shows.
-    void cornerDecodesAsThePicture_data()
+    // The corner kept unpacked holds the picture's own pixels as its JPEG
+    // decodes, and the window takes its part from the corner at scale factor 1
+    // alone: at the others the design's inner area covers more device pixels.
+    void cornerHoldsThePicture_data()
     {
-        QTest::addColumn<QSize>("covered");
+        QTest::addColumn<double>("ratio");
         QTest::addColumn<bool>("fromCorner");
-
-        const QSize inner(522, 381);
-        for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
-            const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
-            QTest::addRow("window at scale %g", ratio) << covered << (ratio == 1.0);
-        }
-        const QSize corner = QImageReader(assetPath("background-corner.jpg")).size();
-        QTest::newRow("all the corner shows")
-            << corner.shrunkBy({0, 0, quillmere::pictureCornerMargin, quillmere::pictureCornerMargin}) << true;
+        for (const double ratio : {1.0, 1.25, 1.5, 2.0})
+            QTest::addRow("window at scale %g", ratio) << ratio << (ratio == 1.0);
     }
 
-    void cornerDecodesAsThePicture()
+    void cornerHoldsThePicture()
     {
-        QFETCH(QSize, covered);
+        QFETCH(double, ratio);
         QFETCH(bool, fromCorner);
 
-        QImageReader corner(assetPath("background-corner.jpg"));
-        QCOMPARE(corner.format(), QByteArray("jpeg"));
-        QCOMPARE(quillmere::cornerHolds(corner.size(), covered), fromCorner);
+        const QSize inner(522, 381);
+        const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
+        QCOMPARE(quillmere::cornerHolds(covered), fromCorner);
         if (!fromCorner)
-            return; // read from the whole picture as ever
+            return; // read from the whole picture
 
-        const QRect part(QPoint(0, 0), covered);
-        corner.setClipRect(part);
+        QFile file(assetPath("background-corner.rgb32"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+        const QByteArray bytes = file.readAll();
+        const QImage corner = quillmere::pictureCornerOver(bytes);
+        QVERIFY2(!corner.isNull(), "the corner's file is not the size its pixels take");
         QImageReader whole(assetPath("background.jpg"));
-        whole.setClipRect(part);
+        whole.setClipRect(QRect(QPoint(0, 0), quillmere::pictureCornerSize));
         const QImage fromWhole = whole.read();
-        QCOMPARE(fromWhole.size(), covered);
-        QCOMPARE(corner.read(), fromWhole);
+        QCOMPARE(fromWhole.format(), QImage::Format_RGB32);
+        QCOMPARE(corner, fromWhole);
     }
 
     // The ticket number is drawn in purple over the picture; where it lands

@@ -2,10 +2,12 @@
 
 #include "named_screen.h"
 #include "picture_check.h"
+#include "window/picture_corner.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -44,6 +46,18 @@ class HighDpi : public QObject
     static bool isScaledRun() { return qEnvironmentVariableIsSet("QUILLMERE_SCALED_RUN"); }
 
 private slots:
+    // Unscaled, the window draws the picture's corner compiled into the program:
+    // it must be stored as it is, and be the picture's own pixels as this
+    // platform's JPEG decoder gives them.
+    void unscaledCornerIsThePicture()
+    {
+        const QImage corner = compiledPictureCorner();
+        QVERIFY2(!corner.isNull(), "the corner is not compiled in as it is");
+        QImageReader whole(u":/background.jpg"_s);
+        whole.setClipRect(QRect(QPoint(0, 0), pictureCornerSize));
+        QCOMPARE(corner, whole.read());
+    }
+
     void scaleFactors_data()
     {
         QTest::addColumn<QString>("scale");

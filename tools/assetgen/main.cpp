@@ -4,6 +4,8 @@
 //
 // Draws Quillmere's artwork and writes it to OUTDIR:
 //   background.jpg  1920x1080 stage backdrop
+//   background-corner.rgb32  its top-left corner as the JPEG decodes, unpacked
+//                   (src/window/picture_corner.h)
 //   quillmere.ico   window / file icon, ten images (4-, 8- and 32-bit DIBs
 //                   plus a 256x256 PNG)
 //   icons/quillmere-N.png  the same icon art as PNGs for the desktop's hicolor
@@ -16,10 +18,13 @@
 #include "ico_file.h"
 #include "icon_art.h"
 #include "image_bytes.h"
+#include "window/picture_corner.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 
 #include <array>
 #include <cstdio>
@@ -43,6 +48,24 @@ QByteArray windowIcon()
         art(256, 32, true),
     });
     // clang-format on
+}
+
+// The corner's bytes as the JPEG decodes, with the decoder the program uses;
+// empty, with the reason on stderr, when the decoder fails.
+QByteArray pictureCornerBytes(QByteArray jpeg)
+{
+    QBuffer buffer(&jpeg);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setClipRect(QRect(QPoint(0, 0), quillmere::pictureCornerSize));
+    const QImage corner = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (corner.size() != quillmere::pictureCornerSize) {
+        std::fprintf(stderr, "JPEG decoding failed: %s\n", qPrintable(reader.errorString()));
+        return {};
+    }
+    QByteArray bytes;
+    for (int y = 0; y < corner.height(); ++y)
+        bytes.append(reinterpret_cast<const char *>(corner.constScanLine(y)), quillmere::pictureCornerBytesPerLine);
+    return bytes;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -79,16 +102,21 @@ int main(int argc, char **argv)
     const QByteArray jpeg = jpegBytes(background, 85);
     if (jpeg.isEmpty())
         return 1;
+    const QByteArray corner = pictureCornerBytes(jpeg);
+    if (corner.isEmpty())
+        return 1;
     const QByteArray ico = windowIcon();
     if (ico.isEmpty())
         return 1;
 
     const QString backgroundPath = out.filePath(QStringLiteral("background.jpg"));
+    const QString cornerPath = out.filePath(QStringLiteral("background-corner.rgb32"));
     const QString icoPath = out.filePath(QStringLiteral("quillmere.ico"));
-    if (!writeFile(backgroundPath, jpeg) || !writeFile(icoPath, ico))
+    if (!writeFile(backgroundPath, jpeg) || !writeFile(cornerPath, corner) || !writeFile(icoPath, ico))
         return 1;
-    std::printf("wrote %s (%lld bytes) and %s (%lld bytes)\n", qPrintable(backgroundPath), qlonglong(jpeg.size()),
-                qPrintable(icoPath), qlonglong(ico.size()));
+    std::printf("wrote %s (%lld bytes), %s (%lld bytes) and %s (%lld bytes)\n", qPrintable(backgroundPath),
+                qlonglong(jpeg.size()), qPrintable(cornerPath), qlonglong(corner.size()), qPrintable(icoPath),
+                qlonglong(ico.size()));
 
     for (const int size : hicolorSizes) {
         const QByteArray icon = pngBytes(makeIconArt(size));
