@@ -65,15 +65,16 @@ QSize devicePixelsCovering(QSize logical, qreal ratio)
 // The part of the picture `covered` device pixels from its top-left corner, as
 // far as the picture reaches: the corner compiled in where that holds it, else
 // decoded from the JPEG, whose reader decodes every row it clips from whole.
-QImage readPicture(QSize covered)
+PicturePart readPicture(QSize covered)
 {
     if (cornerHolds(covered)) {
         if (QImage corner = compiledPictureCorner(); !corner.isNull())
-            return corner;
+            return {std::move(corner), QSize()};
     }
     QImageReader reader(pictureFile);
-    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(reader.size())));
-    return reader.read();
+    const QSize pictureSize = reader.size();
+    reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(pictureSize)));
+    return {reader.read(), pictureSize};
 }
 
 // Key codes as the key handler sees them.
@@ -254,34 +255,40 @@ void Quillmere::decodePictureFor(QSize inner)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize covered = devicePixelsCovering(inner, ratio);
-    const QSize shown = cornerHolds(covered) ? covered : covered.boundedTo(pictureSize());
-    if (pictureHolds(shown, ratio))
+    if (pictureHolds(covered, ratio))
         return;
     // A switch soon after the first frame finds the thread still decoding full
     // screen's part: waiting for it is sooner than decoding the part beside it.
-    if (m_pictureAhead && m_aheadRatio == ratio && m_aheadCovered.width() >= shown.width()
-        && m_aheadCovered.height() >= shown.height()) {
+    if (m_pictureAhead && m_aheadRatio == ratio && m_aheadCovered.width() >= covered.width()
+        && m_aheadCovered.height() >= covered.height()) {
         m_pictureAhead->wait();
         takePictureAhead();
-        if (pictureHolds(shown, ratio))
+        if (pictureHolds(covered, ratio))
             return;
     }
-    m_picture = QPixmap::fromImage(readPicture(covered));
-    m_picture.setDevicePixelRatio(ratio);
+    takePicture(readPicture(covered), ratio);
 }
 
-// Read from the picture's header once it is needed: not for the corner alone.
-QSize Quillmere::pictureSize()
-{
-    if (!m_pictureSize.isValid())
-        m_pictureSize = QImageReader(pictureFile).size();
-    return m_pictureSize;
-}
-
+// As far as the picture reaches, so a part that shows all of it is enough for
+// any larger size. Until a part beyond the corner is decoded, its size is not
+// known, nor needed: the part held then is the corner.
 bool Quillmere::pictureHolds(QSize covered, qreal ratio) const
 {
-    return m_picture.devicePixelRatio() == ratio && m_picture.width() >= covered.width()
-        && m_picture.height() >= covered.height();
+    const QSize shown = m_pictureSize.isValid() ? covered.boundedTo(m_pictureSize) : covered;
+    return m_picture.devicePixelRatio() == ratio && m_picture.width() >= shown.width()
+        && m_picture.height() >= shown.height();
+}
+
+// Keeps a part read for `ratio` unless it is no larger than the one held or the
+// window has moved to a screen of another scale meanwhile.
+void Quillmere::takePicture(PicturePart part, qreal ratio)
+{
+    if (part.pictureSize.isValid())
+        m_pictureSize = part.pictureSize;
+    if (part.image.isNull() || ratio != devicePixelRatioF() || pictureHolds(part.image.size(), ratio))
+        return;
+    m_picture = QPixmap::fromImage(std::move(part.image));
+    m_picture.setDevicePixelRatio(ratio);
 }
 
 // Full screen shows as much of the picture as the screen covers, and decoding it
@@ -292,29 +299,24 @@ void Quillmere::decodeFullScreenPictureAhead()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize screen = m_runtime.screenGeometry(*this).size() + QSize(1, 1);
-    const QSize covered = devicePixelsCovering(screen, ratio).boundedTo(pictureSize());
+    const QSize covered = devicePixelsCovering(screen, ratio);
     if (pictureHolds(covered, ratio))
         return;
     m_aheadCovered = covered;
     m_aheadRatio = ratio;
     m_pictureAhead.reset(QThread::create([this, covered] {
-        m_aheadImage = readPicture(covered);
+        m_aheadPart = readPicture(covered);
         QMetaObject::invokeMethod(this, &Quillmere::takePictureAhead, Qt::QueuedConnection);
     }));
     m_pictureAhead->start(QThread::LowPriority);
 }
 
-// The part decoded ahead, once the thread is done (the main thread reads the
-// image only after the thread's queued call or after waiting for the thread);
-// unless a switch that waited for it took it already, the window has meanwhile
-// decoded one as large itself, or it moved to a screen of another scale.
+// The part decoded ahead, once the thread is done: the main thread reads it
+// only after the thread's queued call or after waiting for the thread, and a
+// switch that waited for it may have taken it already.
 void Quillmere::takePictureAhead()
 {
-    QImage image = std::exchange(m_aheadImage, QImage());
-    if (image.isNull() || m_aheadRatio != devicePixelRatioF() || pictureHolds(image.size(), m_aheadRatio))
-        return;
-    m_picture = QPixmap::fromImage(std::move(image));
-    m_picture.setDevicePixelRatio(m_aheadRatio);
+    takePicture(std::exchange(m_aheadPart, PicturePart()), m_aheadRatio);
 }
 
 qint16 Quillmere::RndNum(const qint16 &rUpper, const qint16 &rLower)

@@ -6,6 +6,7 @@
 #include "log/game_log.h"
 #include "window/design.h"
 
+#include <QImage>
 #include <QMargins>
 #include <QPixmap>
 #include <QWidget>
@@ -39,6 +40,14 @@ template<>
 struct WidgetFor<design::ControlKind::TextBox>
 {
     using type = QLineEdit;
+};
+
+// A part of the stage picture from its top-left corner, and the whole picture's
+// size where the part was decoded from it.
+struct PicturePart
+{
+    QImage image;
+    QSize pictureSize;
 };
 
 // The program's one window: the raffle's controls over the background picture,
@@ -104,9 +113,9 @@ private:
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
     void decodePictureFor(QSize inner);
-    QSize pictureSize();
     // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
     bool pictureHolds(QSize covered, qreal ratio) const;
+    void takePicture(PicturePart part, qreal ratio);
     void decodeFullScreenPictureAhead();
     void takePictureAhead();
 
@@ -133,15 +142,15 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QSize m_pictureSize;                     // the whole picture's size, once read
-    QPixmap m_picture;                       // the part of the picture decoded so far, from its top-left corner
+    QSize m_pictureSize; // the whole picture's size, once a part beyond the corner is read
+    QPixmap m_picture;   // the part of the picture decoded so far, from its top-left corner
     // Full screen's part of the picture, decoded on a thread after the first
     // frame: the part, `m_aheadCovered` device pixels at `m_aheadRatio`, is
-    // `m_aheadImage` once the thread is done, until the window takes it.
+    // `m_aheadPart` once the thread is done, until the window takes it.
     std::unique_ptr<QThread> m_pictureAhead;
     QSize m_aheadCovered;
     qreal m_aheadRatio = 0;
-    QImage m_aheadImage;
+    PicturePart m_aheadPart;
     // False until the first frame: the window icon holds the title bar's sizes
     // alone, and full screen's part of the picture is not decoded yet.
     bool m_isPastFirstFrame = false;
