@@ -137,7 +137,9 @@ QWidget *createControl(const design::Control &spec, QWidget *window, const QStri
         break;
     }
     case design::ControlKind::TextBox:
-        control = new QLineEdit(spec.text.toString(), window);
+        // Its text follows its font: given here, it would be laid out and shaped
+        // in the application's font first.
+        control = new QLineEdit(window);
         break;
     case design::ControlKind::Label:
     case design::ControlKind::ShrinkToFitLabel: {
@@ -157,6 +159,8 @@ QWidget *createControl(const design::Control &spec, QWidget *window, const QStri
     control->setGeometry(twips::toPixels(float(spec.left)), twips::toPixels(float(spec.top)),
                          twips::toPixels(float(spec.width)), twips::toPixels(float(spec.height)));
     control->setFont(fontFor(spec.font, window->font(), installedFamilies));
+    if (auto *textBox = qobject_cast<QLineEdit *>(control))
+        textBox->setText(spec.text.toString());
     if (spec.textColour) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::WindowText, design::colour(*spec.textColour, palette));
