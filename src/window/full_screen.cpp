@@ -103,6 +103,7 @@ void Quillmere::requestWindowState()
 {
     m_awaitedSize = m_isFullScreen ? m_runtime.screenGeometry(*this).size()
                                    : savedOuterGeometry().size().shrunkBy(m_savedFrame);
+    m_sizeAskedAgainst.reset();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (m_isFullScreen)
@@ -115,8 +116,18 @@ void Quillmere::requestWindowState()
 void Quillmere::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_awaitedSize)
-        layOutForAwaitedSize();
+    if (!m_awaitedSize)
+        return;
+    layOutForAwaitedSize();
+    // Back in the normal state at a size the platform chose: Qt's xdg-shell code
+    // can keep the normal size without the decoration's margins and take them
+    // off again. In that state the size is the window's own to choose, so it asks
+    // for its own, once for each size it is given: a compositor that insists
+    // (tiling) keeps its size, and the window stays laid out for it.
+    if (m_awaitedSize && !m_isFullScreen && !(windowState() & Qt::WindowFullScreen) && m_sizeAskedAgainst != size()) {
+        m_sizeAskedAgainst = size();
+        resize(*m_awaitedSize);
+    }
 }
 
 void Quillmere::layOutForAwaitedSize()

@@ -160,6 +160,8 @@ private:
     bool m_isFullScreen = false;
     // The inner size a switch asked the compositor for, until the window has it.
     std::optional<QSize> m_awaitedSize;
+    // The last size given in the normal state against which the window asked again for its own.
+    std::optional<QSize> m_sizeAskedAgainst;
     // The window's outer geometry at load, in twips. Kept in 32 bits: on a large
     // desktop a centred window can stand beyond 32767 twips (2184 pixels).
     int m_savedWidth = 0;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -242,6 +243,28 @@ private slots:
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
         QVERIFY(!(window.windowState() & Qt::WindowFullScreen));
+        QTRY_COMPARE(window.size(), QSize(522, 381));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        verifyAnchored(window);
+    }
+
+    // Where the compositor sizes windows, the platform may hand back another size
+    // than the window had when full screen ends: Qt's xdg-shell code can keep the
+    // normal size without the decoration's margins and take them off again. In the
+    // normal state the size is the window's to choose, and it takes its own back.
+    void returnAtAnotherSizeEndsAtTheDesignSize()
+    {
+        PlacedByCompositor placed;
+        Quillmere &window = *placed.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The platform's remembered normal size made wrong the same way.
+        window.windowHandle()->resize(QSize(516, 348));
+        QTRY_COMPARE(window.size(), QSize(516, 348));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QTRY_COMPARE(window.size(), placed.runtime.screen.size());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
         QTRY_COMPARE(window.size(), QSize(522, 381));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         verifyAnchored(window);
