@@ -3,7 +3,9 @@
 // Checks the committed artwork in assets/: the icon's ICO structure, read
 // byte by byte, the stage background picture, and its corner kept unpacked.
 
+#include "window/design.h"
 #include "window/picture_corner.h"
+#include "window/twips.h"
 
 #include <QtTest>
 
@@ -238,7 +240,8 @@ private slots:
         QFETCH(double, ratio);
         QFETCH(bool, fromCorner);
 
-        const QSize inner(522, 381);
+        const QSize inner(quillmere::twips::toPixels(quillmere::design::innerWidth),
+                          quillmere::twips::toPixels(quillmere::design::innerHeight));
         const QSize covered(int(std::ceil(inner.width() * ratio)), int(std::ceil(inner.height() * ratio)));
         QCOMPARE(quillmere::cornerHolds(covered), fromCorner);
         if (!fromCorner)
