@@ -341,14 +341,19 @@ struct Phases
         return true;
     }
 
-    // The median of the rounds' ratios: a round's windows ran one after another,
-    // so what slows the machine for a while slows both.
+    // The rounds' ratios: a round's windows ran one after another, so what slows
+    // the machine for a while slows both.
+    static std::vector<double> ratios(const std::vector<double> &of, const std::vector<double> &to)
+    {
+        std::vector<double> each;
+        for (std::size_t i = 0; i < std::min(of.size(), to.size()); ++i)
+            each.push_back(of[i] / to[i]);
+        return each;
+    }
+
     static double medianRatio(const std::vector<double> &of, const std::vector<double> &to)
     {
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < std::min(of.size(), to.size()); ++i)
-            ratios.push_back(of[i] / to[i]);
-        return median(ratios);
+        return median(ratios(of, to));
     }
 
     void print(const char *name) const
@@ -393,6 +398,8 @@ int parent(const char *self, int rounds)
     const Phases &text = phases[std::size_t(Shown::Text)];
     std::printf("main() to the first frame, window / text: %.1f / %.1f ms = %.2f\n", median(program.own),
                 median(text.own), Phases::medianRatio(program.own, text.own));
+    const auto [low, high] = medianInterval(Phases::ratios(program.total, text.total));
+    std::printf("95%% confidence interval of the time ratio window / text: %.2f-%.2f\n", low, high);
     std::printf("(load: spawn to main(), the same binary for all three; build: the window's constructor;\n"
                 " show: show() to the first frame painted; ratios: medians of each round's ratio)\n");
 

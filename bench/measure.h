@@ -9,6 +9,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -22,6 +24,20 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The range that holds the true median with about 95 % confidence, whatever the
+// values' distribution: the order statistics at ranks (n - 1.96 sqrt n) / 2 and
+// 1 + (n + 1.96 sqrt n) / 2, rounded outwards. Few values give the whole range.
+inline std::pair<double, double> medianInterval(std::vector<double> values)
+{
+    if (values.empty())
+        return {0, 0};
+    std::sort(values.begin(), values.end());
+    const double n = double(values.size());
+    const double spread = 1.96 * std::sqrt(n);
+    const auto rank = [&](double r) { return std::size_t(std::clamp(r, 1.0, n)) - 1; };
+    return {values[rank(std::floor((n - spread) / 2))], values[rank(std::ceil(1 + (n + spread) / 2))]};
 }
 
 // The process's peak resident set so far, in KiB.
