@@ -126,7 +126,9 @@ QFont fontFor(const design::Font &spec, const QFont &windowFont, const QStringLi
     return font;
 }
 
-QWidget *createControl(const design::Control &spec, QWidget *window, const QStringList &installedFamilies)
+// A control as the design gives it, but for its font and a text box's text:
+// those measure text, which needs the font configuration.
+QWidget *createControl(const design::Control &spec, QWidget *window)
 {
     QWidget *control = nullptr;
     switch (spec.kind) {
@@ -137,8 +139,6 @@ QWidget *createControl(const design::Control &spec, QWidget *window, const QStri
         break;
     }
     case design::ControlKind::TextBox:
-        // Its text follows its font: given here, it would be laid out and shaped
-        // in the application's font first.
         control = new QLineEdit(window);
         break;
     case design::ControlKind::Label:
@@ -158,9 +158,6 @@ QWidget *createControl(const design::Control &spec, QWidget *window, const QStri
     control->setProperty(roleTagProperty, spec.tag.toString());
     control->setGeometry(twips::toPixels(float(spec.left)), twips::toPixels(float(spec.top)),
                          twips::toPixels(float(spec.width)), twips::toPixels(float(spec.height)));
-    control->setFont(fontFor(spec.font, window->font(), installedFamilies));
-    if (auto *textBox = qobject_cast<QLineEdit *>(control))
-        textBox->setText(spec.text.toString());
     if (spec.textColour) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::WindowText, design::colour(*spec.textColour, palette));
@@ -172,6 +169,15 @@ QWidget *createControl(const design::Control &spec, QWidget *window, const QStri
         control->setAccessibleName(spec.accessibleName.toString());
     control->setAccessibleDescription(spec.accessibleDescription.toString());
     return control;
+}
+
+// A text box takes its text after its font: given before, the text would be
+// laid out and shaped in the application's font first.
+void setControlFont(const design::Control &spec, QWidget *control, const QStringList &installedFamilies)
+{
+    control->setFont(fontFor(spec.font, control->parentWidget()->font(), installedFamilies));
+    if (auto *textBox = qobject_cast<QLineEdit *>(control))
+        textBox->setText(spec.text.toString());
 }
 
 } // namespace
@@ -205,15 +211,26 @@ Quillmere::~Quillmere()
 
 void Quillmere::setupControls()
 {
-    awaitFontConfiguration(); // loaded on a thread since start-up: the first text needs it
+    // Buttons and labels measure no text until they are shown, so they are
+    // built while the font configuration, loaded on a thread since start-up,
+    // may still be loading. A text box lays out its empty line as it is made.
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (design::controls[i].kind != design::ControlKind::TextBox)
+            m_controls[i] = createControl(design::controls[i], this);
+    }
+    awaitFontConfiguration();
     const QStringList installedFamilies = QFontDatabase::families();
-    for (std::size_t i = 0; i < m_controls.size(); ++i)
-        m_controls[i] = createControl(design::controls[i], this, installedFamilies);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (!m_controls[i])
+            m_controls[i] = createControl(design::controls[i], this);
+        setControlFont(design::controls[i], m_controls[i], installedFamilies);
+    }
 
-    // Labels lie on the window's surface, beneath every button and text box.
-    for (auto widget = m_controls.rbegin(); widget != m_controls.rend(); ++widget) {
-        if (qobject_cast<DesignLabel *>(*widget))
-            (*widget)->lower();
+    // Siblings stack in the design's order, labels on the window's surface
+    // beneath every button and text box.
+    for (QWidget *widget : m_controls) {
+        if (!qobject_cast<DesignLabel *>(widget))
+            widget->raise();
     }
 
     connect(control<cmdRun>(), &QPushButton::clicked, this, &Quillmere::cmdRun_Click);
