@@ -57,7 +57,32 @@ if [ -z "${DISPLAY:-}" ]; then
     run=(xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" "${run[@]}")
 fi
 
+# Now and then a test's process never ends after its report is complete: at
+# exit, libstdc++'s DLL detach deletes its thread key and waits forever on
+# winpthreads' key lock, left held by a thread that ExitProcess ended. The report is what the test found, so a process
+# that outlives its finished report by a grace period is ended and the
+# report's totals decide the result.
+finished_line='^\*\*\*\*\*\*\*\*\* Finished testing of '
+grace_seconds=30
+"${run[@]}" &
+runner=$!
+while kill -0 "$runner" 2>/dev/null && ! grep -q "$finished_line" "$report"; do
+    sleep 0.2
+done
+for _ in $(seq $((grace_seconds * 5))); do
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.2
+done
 status=0
-"${run[@]}" || status=$?
+if kill -0 "$runner" 2>/dev/null; then
+    # Every process of this run, and only those, names the report's file.
+    pkill -KILL -f -- "$(basename "$report")" || true
+    { wait "$runner"; } 2>/dev/null || true
+    echo "run_under_wine.sh: ${program##*\\} did not end ${grace_seconds} s after its report;" \
+        "ended it, the report decides" >&2
+    grep -Eq '^Totals: [0-9]+ passed, 0 failed' "$report" || status=1
+else
+    wait "$runner" || status=$?
+fi
 cat "$report"
 exit "$status"
