@@ -9,7 +9,7 @@
 # so the platform a test asks for in QT_QPA_PLATFORM (offscreen, with its
 # options) is set again inside Windows. Qt Test's report reaches no pipe from
 # Wine; it is written to a file and printed from there. The exit code is the
-# test's own.
+# test's own, unless the test never ends after its report (below).
 #
 # Run as root, Wine runs without root's override of file permissions
 # (CAP_DAC_OVERRIDE and its kin), as any user's program on Windows would: a
@@ -59,9 +59,9 @@ fi
 
 # Now and then a test's process never ends after its report is complete: at
 # exit, libstdc++'s DLL detach deletes its thread key and waits forever on
-# winpthreads' key lock, left held by a thread that ExitProcess ended. The report is what the test found, so a process
-# that outlives its finished report by a grace period is ended and the
-# report's totals decide the result.
+# winpthreads' key lock, left held by a thread that ExitProcess ended. The
+# report is what the test found, so a process that outlives its finished
+# report by a grace period is ended and the report's totals decide the result.
 finished_line='^\*\*\*\*\*\*\*\*\* Finished testing of '
 grace_seconds=30
 "${run[@]}" &
