@@ -92,7 +92,8 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QUILLMERE_PROGRAM), arguments);
-        QVERIFY2(program.waitForFinished(20000), "the program did not stop by itself");
+        QVERIFY2(program.waitForFinished(20000),
+                 qPrintable(QStringLiteral("the program did not stop by itself: ") + program.errorString()));
         // Text streams on Windows end their lines with CR LF.
         const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput())
                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
