@@ -91,7 +91,11 @@ private slots:
 
         QProcess program;
         program.setProcessEnvironment(environment);
+        // Under Wine a start now and then fails inside Wine itself ("Internal
+        // error") before the program runs; such a start is tried once more.
         program.start(QStringLiteral(QUILLMERE_PROGRAM), arguments);
+        if (!program.waitForStarted(20000) && program.error() == QProcess::FailedToStart)
+            program.start(QStringLiteral(QUILLMERE_PROGRAM), arguments);
         QVERIFY2(program.waitForFinished(20000),
                  qPrintable(QStringLiteral("the program did not stop by itself: ") + program.errorString()));
         // Text streams on Windows end their lines with CR LF.
