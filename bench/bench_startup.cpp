@@ -106,6 +106,7 @@ void reportFirstFrame()
 {
     report("frame", monotonicNanoseconds());
     report("peak", peakResidentKiB());
+    report("faults", pageFaults());
     std::printf("\n");
     std::fflush(stdout);
     QCoreApplication::exit(0);
@@ -322,14 +323,15 @@ long long field(const std::string &output, const char *name)
 struct Phases
 {
     // One entry a round, so that the i-th entries of two windows' phases ran
-    // side by side. ms; peak in MiB.
-    std::vector<double> load, app, build, show, total, own, peak;
+    // side by side. ms; peak in MiB; faults up to the first frame.
+    std::vector<double> load, app, build, show, total, own, peak, faults;
 
     bool add(const std::string &output, long long spawned)
     {
         const long long main = field(output, "main"), made = field(output, "app"), built = field(output, "built"),
-                        frame = field(output, "frame"), peakKiB = field(output, "peak");
-        if (main < 0 || made < 0 || built < 0 || frame < 0 || peakKiB < 0)
+                        frame = field(output, "frame"), peakKiB = field(output, "peak"),
+                        faultCount = field(output, "faults");
+        if (main < 0 || made < 0 || built < 0 || frame < 0 || peakKiB < 0 || faultCount < 0)
             return false;
         load.push_back(double(main - spawned) / 1e6);
         app.push_back(double(made - main) / 1e6);
@@ -338,6 +340,7 @@ struct Phases
         total.push_back(double(frame - spawned) / 1e6);
         own.push_back(double(frame - main) / 1e6);
         peak.push_back(double(peakKiB) / 1024.0);
+        faults.push_back(double(faultCount));
         return true;
     }
 
@@ -358,8 +361,8 @@ struct Phases
 
     void print(const char *name) const
     {
-        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", name, median(load), median(app), median(build),
-                    median(show), median(total), median(peak));
+        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.0f\n", name, median(load), median(app),
+                    median(build), median(show), median(total), median(peak), median(faults));
     }
 };
 
@@ -385,8 +388,8 @@ int parent(const char *self, int rounds)
     std::printf("Start-up to the first painted frame and peak resident memory, platform %s,\n"
                 "%d rounds, each window in a fresh process, the three in turn; medians\n",
                 platform ? platform : "(default)", rounds);
-    std::printf("%-28s %9s %9s %9s %9s %9s %9s\n", "", "load/ms", "QApp/ms", "build/ms", "show/ms", "total/ms",
-                "peak/MiB");
+    std::printf("%-28s %9s %9s %9s %9s %9s %9s %9s\n", "", "load/ms", "QApp/ms", "build/ms", "show/ms", "total/ms",
+                "peak/MiB", "faults");
     program.print("program window (QtRuntime)");
     phases[std::size_t(Shown::Bare)].print("bare QWidget, same size");
     phases[std::size_t(Shown::Text)].print("QLabel, one line of text");
@@ -401,7 +404,8 @@ int parent(const char *self, int rounds)
     const auto [low, high] = medianInterval(Phases::ratios(program.total, text.total));
     std::printf("95%% confidence interval of the time ratio window / text: %.2f-%.2f\n", low, high);
     std::printf("(load: spawn to main(), the same binary for all three; build: the window's constructor;\n"
-                " show: show() to the first frame painted; ratios: medians of each round's ratio)\n");
+                " show: show() to the first frame painted; faults: page faults up to that frame, all threads;\n"
+                " ratios: medians of each round's ratio)\n");
 
     std::printf("\nStart-up parts, each alone in a fresh process after QApplication; medians of %d\n", rounds);
     std::printf("%-46s %9s %12s\n", "", "time/ms", "peak +MiB");

@@ -3,7 +3,7 @@
 #pragma once
 
 // What every benchmark here measures with: medians, the process's peak resident
-// memory, and the platform they run on by default.
+// memory and page faults, and the platform they run on by default.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -46,6 +46,15 @@ inline long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The page faults the process has taken so far, all threads. Where a fault is
+// dear, as on some virtual machines, they decide much of a start-up's time.
+inline long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Offscreen unless the caller asked for a platform.
