@@ -361,8 +361,8 @@ struct Phases
 
     void print(const char *name) const
     {
-        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.0f\n", name, median(load), median(app),
-                    median(build), median(show), median(total), median(peak), median(faults));
+        std::printf("%-28s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.0f\n", name, median(load), median(app), median(build),
+                    median(show), median(total), median(peak), median(faults));
     }
 };
 
