@@ -40,20 +40,25 @@ inline std::pair<double, double> medianInterval(std::vector<double> values)
     return {values[rank(std::floor((n - spread) / 2))], values[rank(std::ceil(1 + (n + spread) / 2))]};
 }
 
-// The process's peak resident set so far, in KiB.
-inline long peakResidentKiB()
+// The process's resource usage so far, all threads.
+inline rusage selfUsage()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage;
+}
+
+// The process's peak resident set so far, in KiB.
+inline long peakResidentKiB()
+{
+    return selfUsage().ru_maxrss;
 }
 
 // The page faults the process has taken so far, all threads. Where a fault is
 // dear, as on some virtual machines, they decide much of a start-up's time.
 inline long pageFaults()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const rusage usage = selfUsage();
     return usage.ru_minflt + usage.ru_majflt;
 }
 
