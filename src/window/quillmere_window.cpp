@@ -14,6 +14,7 @@
 #include "window/shrink_to_fit_label.h"
 #include "window/twips.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -196,11 +197,14 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setFixedSize(twips::toPixels(design::innerWidth), twips::toPixels(design::innerHeight));
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
+    // Placed and its geometry recorded before setupControls makes the native
+    // window: until then Qt takes a move as the frame's position, as the switch
+    // back from full screen does, and there is no frame yet to record.
+    moveToScreenCentre();
+    Form_Load();
     decodePictureFor(size());
     setupControls();
     setupFocusOrder();
-    moveToScreenCentre();
-    Form_Load();
 }
 
 Quillmere::~Quillmere()
@@ -218,6 +222,7 @@ void Quillmere::setupControls()
         if (design::controls[i].kind != design::ControlKind::TextBox)
             m_controls[i] = createControl(design::controls[i], this);
     }
+    prepareBackingStore();
     awaitFontConfiguration();
     const QStringList installedFamilies = QFontDatabase::families();
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
@@ -241,6 +246,27 @@ void Quillmere::setupControls()
     for (QWidget *widget : m_controls)
         widget->installEventFilter(this);
     control<lblMavo>()->setMouseTracking(true);
+}
+
+// The first frame writes every pixel of the window's backing store, and the
+// first write to each page of its memory is a page fault. The store is made and
+// written once here instead, with no text to measure: where the font
+// configuration is still loading this fills the wait for it, and the first frame
+// then paints into memory already mapped.
+void Quillmere::prepareBackingStore()
+{
+    if (!isWindow())
+        return;
+    create();
+    QBackingStore *store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    store->beginPaint(QRegion(rect()));
+    QPainter painter(store->paintDevice());
+    painter.fillRect(rect(), design::colour(design::backColour, palette()));
+    painter.end();
+    store->endPaint();
 }
 
 void Quillmere::setupFocusOrder()

@@ -108,6 +108,7 @@ private:
     }
 
     void setupControls();
+    void prepareBackingStore();
     void setupFocusOrder();
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 
-// What the window's start-up leaves out or puts off must not show: the icon
-// that decodes its images one size at a time hands out QIcon's own images, the
-// full set follows the first frame, and the faces named for missing design
-// families draw exactly what a request for the design family drew.
+// What the window's start-up leaves out, puts off or does ahead must not show:
+// the icon that decodes its images one size at a time hands out QIcon's own
+// images, the full set follows the first frame, the surface written before the
+// controls have fonts is painted over whole, and the faces named for missing
+// design families draw exactly what a request for the design family drew.
 #include "window/ico_icon_engine.h"
 #include "window_rig.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 using namespace quillmere;
@@ -88,6 +91,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(window.windowIcon().availableSizes(), QIcon(iconFile).availableSizes());
         QCOMPARE(imageOf(window.windowIcon().pixmap(256)), imageOf(QIcon(iconFile).pixmap(256)));
+    }
+
+    // The window makes its surface and writes it once before its controls have
+    // fonts; the first frame must still paint every pixel of it.
+    void firstFrameIsTheWindowDrawnAfresh()
+    {
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0); // a steady cursor in the box with the focus
+        testing::WindowRig rig;
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        const QImage shown = rig.window->screen()->grabWindow(rig.window->winId()).toImage();
+        const QImage drawn = rig.window->grab().toImage();
+        QApplication::setCursorFlashTime(flashTime);
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
     }
 
     void facesDrawAsTheDesignFamilyDid_data()
