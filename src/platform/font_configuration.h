@@ -15,5 +15,7 @@ namespace quillmere {
 // Qt finds fonts without fontconfig (Windows).
 void beginLoadingFontConfiguration();
 void awaitFontConfiguration();
+// Whether the thread is still reading: an await now would wait.
+bool isFontConfigurationLoading();
 
 } // namespace quillmere

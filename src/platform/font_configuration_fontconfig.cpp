@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +17,7 @@ struct Load
 {
     std::mutex mutex;
     std::thread thread;
+    std::atomic<bool> done = false;
     ~Load()
     {
         if (thread.joinable())
@@ -39,7 +41,10 @@ void beginLoadingFontConfiguration()
     Load &l = load();
     const std::lock_guard lock(l.mutex);
     if (!l.thread.joinable())
-        l.thread = std::thread([] { FcInit(); });
+        l.thread = std::thread([&l] {
+            FcInit();
+            l.done = true;
+        });
 }
 
 void awaitFontConfiguration()
@@ -48,6 +53,13 @@ void awaitFontConfiguration()
     const std::lock_guard lock(l.mutex);
     if (l.thread.joinable())
         l.thread.join();
+}
+
+bool isFontConfigurationLoading()
+{
+    Load &l = load();
+    const std::lock_guard lock(l.mutex);
+    return l.thread.joinable() && !l.done;
 }
 
 } // namespace quillmere

@@ -10,4 +10,9 @@ void beginLoadingFontConfiguration() {}
 
 void awaitFontConfiguration() {}
 
+bool isFontConfigurationLoading()
+{
+    return false;
+}
+
 } // namespace quillmere

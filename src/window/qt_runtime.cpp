@@ -3,6 +3,7 @@
 #include "window/qt_runtime.h"
 
 #include "platform/folders.h"
+#include "platform/font_configuration.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,11 @@ bool QtRuntime::canPlaceWindows() const
     // Qt has no public query for this, and its platform capability for window
     // management answers yes under Wayland too; the platform's name does tell.
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool QtRuntime::isLoadingFonts() const
+{
+    return isFontConfigurationLoading();
 }
 
 QTime QtRuntime::currentTime() const

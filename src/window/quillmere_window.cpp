@@ -197,7 +197,7 @@ Quillmere::Quillmere(Runtime &runtime, QWidget *parent)
     setFixedSize(twips::toPixels(design::innerWidth), twips::toPixels(design::innerHeight));
     setMouseTracking(true); // moves over the bare surface reset the link's colour
 
-    // Placed and its geometry recorded before setupControls makes the native
+    // Placed and its geometry recorded before setupControls may make the native
     // window: until then Qt takes a move as the frame's position, as the switch
     // back from full screen does, and there is no frame yet to record.
     moveToScreenCentre();
@@ -222,7 +222,8 @@ void Quillmere::setupControls()
         if (design::controls[i].kind != design::ControlKind::TextBox)
             m_controls[i] = createControl(design::controls[i], this);
     }
-    prepareBackingStore();
+    if (m_runtime.isLoadingFonts())
+        prepareBackingStore();
     awaitFontConfiguration();
     const QStringList installedFamilies = QFontDatabase::families();
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
@@ -249,10 +250,10 @@ void Quillmere::setupControls()
 }
 
 // The first frame writes every pixel of the window's backing store, and the
-// first write to each page of its memory is a page fault. The store is made and
-// written once here instead, with no text to measure: where the font
-// configuration is still loading this fills the wait for it, and the first frame
-// then paints into memory already mapped.
+// first write to each page of its memory is a page fault. While the window waits
+// for the font configuration, the store is made and written once instead, and
+// the first frame then paints into memory already mapped. Without a wait it
+// would only move that work, and under X11 it measured slower done early.
 void Quillmere::prepareBackingStore()
 {
     if (!isWindow())

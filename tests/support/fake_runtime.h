@@ -34,6 +34,7 @@ public:
     std::filesystem::path programFolder() const override { return folder; }
     QRect screenGeometry(const QWidget &) const override { return screen; }
     bool canPlaceWindows() const override { return placesWindows; }
+    bool isLoadingFonts() const override { return loadingFonts; }
     UnitRandom &random() override { return *drawsWith; }
     std::filesystem::path dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of
@@ -63,6 +64,7 @@ public:
     std::vector<QString> suggestedLogFiles;
     QRect screen{0, 0, 1920, 1080};
     bool placesWindows = true;
+    bool loadingFonts = false;
     QTime time{10, 15, 32};
     QDate date{2013, 7, 9};
     ScriptedRandom generator;

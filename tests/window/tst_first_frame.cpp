@@ -2,9 +2,9 @@
 
 // What the window's start-up leaves out, puts off or does ahead must not show:
 // the icon that decodes its images one size at a time hands out QIcon's own
-// images, the full set follows the first frame, the surface written before the
-// controls have fonts is painted over whole, and the faces named for missing
-// design families draw exactly what a request for the design family drew.
+// images, the full set follows the first frame, the surface written while fonts
+// load is painted over whole, and the faces named for missing design families
+// draw exactly what a request for the design family drew.
 #include "window/ico_icon_engine.h"
 #include "window_rig.h"
 
@@ -93,18 +93,36 @@ private slots:
         QCOMPARE(imageOf(window.windowIcon().pixmap(256)), imageOf(QIcon(iconFile).pixmap(256)));
     }
 
-    // The window makes its surface and writes it once before its controls have
-    // fonts; the first frame must still paint every pixel of it.
-    void firstFrameIsTheWindowDrawnAfresh()
+    // While the font configuration is still loading, the window makes its
+    // surface and writes it once before its controls have fonts. It must stand
+    // where it stands otherwise, its first frame must paint every pixel, and it
+    // must come back there from full screen.
+    void surfaceMadeWhileFontsLoadShowsNothingOfIt()
     {
         const int flashTime = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(0); // a steady cursor in the box with the focus
-        testing::WindowRig rig;
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-        const QImage shown = rig.window->screen()->grabWindow(rig.window->winId()).toImage();
-        const QImage drawn = rig.window->grab().toImage();
+        testing::FakeRuntime loaded;
+        testing::FakeRuntime loading;
+        loading.loadingFonts = true;
+        Quillmere plain(loaded);
+        Quillmere ahead(loading);
+        ahead.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ahead));
+        const QImage shown = ahead.screen()->grabWindow(ahead.winId()).toImage();
+        const QImage drawn = ahead.grab().toImage();
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
         QApplication::setCursorFlashTime(flashTime);
+
+        QCOMPARE(ahead.frameGeometry(), plain.frameGeometry());
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+
+        // The geometry recorded at load brings it back there from full screen.
+        const QRect atStart = ahead.frameGeometry();
+        QWidget *fullScreen = ahead.findChild<QWidget *>(u"CmdFullScreen"_s);
+        QTest::mouseClick(fullScreen, Qt::LeftButton);
+        QTest::mouseClick(fullScreen, Qt::LeftButton);
+        QCOMPARE(ahead.frameGeometry(), atStart);
     }
 
     void facesDrawAsTheDesignFamilyDid_data()

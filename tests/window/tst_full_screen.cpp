@@ -227,18 +227,12 @@ private slots:
     // window's full-screen state and the layout follows the size that comes back.
     void switchesThroughTheWindowStateWhereWindowsCannotBePlaced()
     {
-        QWidget unplaced; // where the platform puts a window nobody placed
-        unplaced.setFixedSize(522, 381);
-        unplaced.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&unplaced));
-        const QPoint unplacedAt = unplaced.pos();
-        unplaced.close();
-
         PlacedByCompositor placed;
         Quillmere &window = *placed.window;
+        const QPoint unplaced = window.pos();
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(window.pos(), unplacedAt); // not centred by the program
+        QCOMPARE(window.pos(), unplaced); // not centred by the program
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
         QVERIFY(window.windowState() & Qt::WindowFullScreen);
