@@ -252,7 +252,8 @@ const std::array<Part, 6> parts{{
          measureWord(windowFont);
          measureWord(faceOf(QStringLiteral("Liberation Sans"), quillmere::design::fontPointSize, false, false));
          measureWord(faceOf(QStringLiteral("Liberation Sans"), 12, true, true));
-         measureWord(faceOf(QStringLiteral("Liberation Sans Narrow"), quillmere::design::restingNumberSize, true, true));
+         measureWord(
+             faceOf(QStringLiteral("Liberation Sans Narrow"), quillmere::design::restingNumberSize, true, true));
      },
      [] { measureWord(QFont()); }},
 }};
@@ -430,8 +431,8 @@ int parent(const char *self, int rounds)
         std::vector<double> switched, repainted, beyond, first, held;
         QSize screen;
         for (int round = 0; round < rounds; ++round) {
-            const std::string output =
-                floor ? runChild(self, "switch-floor", &spawned, "1000") : runChild(self, "switch", &spawned, wait);
+            const std::string output = floor ? runChild(self, "switch-floor", &spawned, "1000")
+                                             : runChild(self, "switch", &spawned, wait);
             if (field(output, "repaint") < 0) {
                 std::fprintf(stderr, "bench_startup: the full-screen switch did not report\n");
                 return 1;

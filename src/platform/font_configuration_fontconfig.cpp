@@ -2,11 +2,11 @@
 
 #include "platform/font_configuration.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 namespace quillmere {
 

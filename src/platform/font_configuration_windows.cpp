@@ -6,9 +6,13 @@ namespace quillmere {
 
 // Qt asks Windows for the system's fonts as they are needed; there is no
 // configuration to read ahead.
-void beginLoadingFontConfiguration() {}
+void beginLoadingFontConfiguration()
+{
+}
 
-void awaitFontConfiguration() {}
+void awaitFontConfiguration()
+{
+}
 
 bool isFontConfigurationLoading()
 {
