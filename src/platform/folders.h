@@ -26,7 +26,7 @@ std::filesystem::path userDataFolder();
 bool isWritableFolder(const std::filesystem::path &folder);
 
 // Makes folder and its missing parents, each new one synced into its parent
-// (POSIX; Windows has no folder sync and returns after CreateDirectoryW).
+// (POSIX; Windows has no folder sync and returns after SHCreateDirectoryExW).
 // false with *error when it cannot.
 bool makeFolderDurably(const std::filesystem::path &folder, QString *error);
 

@@ -44,7 +44,7 @@ bool LogFile::lock(std::chrono::milliseconds patience, const std::function<void(
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            return fail(Failure::InUse, QStringLiteral("The log is in use by another program"));
+            return fail(QStringLiteral("The log is in use by another program"));
         if (whileWaiting)
             whileWaiting();
         std::this_thread::sleep_for(lockRetryInterval);

@@ -14,29 +14,25 @@
 namespace quillmere {
 
 // The game log as one open file: the few operations the append is built from,
-// the same on every platform. A failed call leaves its reason in errorString();
-// failure() tells the kinds the caller treats differently.
+// the same on every platform. A failed call leaves its reason in errorString().
 class LogFile
 {
 public:
-    enum class Failure { None, NotARegularFile, InUse, Other };
-
     LogFile();
     ~LogFile(); // unlocks and closes
     Q_DISABLE_COPY_MOVE(LogFile)
 
     // Opens path to append to, creating it when missing, for reading too where
     // the user may read it. Never waits for a reader or writer (FIFO, pipe);
-    // refuses what is not a regular file on a disk (Failure::NotARegularFile).
-    // A file held open elsewhere without sharing gives Failure::InUse.
+    // refuses what is not a regular file on a disk.
     bool open(const std::filesystem::path &path);
     bool createdByOpen() const { return m_created; } // whether this open() made the file
     bool isReadable() const { return m_readable; }   // opened with read access
     // The exclusive lock that copies of the program sharing the log take turns
     // with. Tries until `patience` has passed (calling whileWaiting between
-    // tries, if given), then fails with Failure::InUse: another program holds
-    // the log. A file another copy took out of its folder while this one
-    // waited is opened anew from the path.
+    // tries, if given), then fails: another program holds the log. A file
+    // another copy took out of its folder while this one waited is opened anew
+    // from the path.
     bool lock(std::chrono::milliseconds patience, const std::function<void()> &whileWaiting = {});
     std::optional<qint64> size();                                // the file's length now
     std::optional<QByteArray> read(qint64 offset, qint64 count); // fewer bytes only at the end
@@ -47,14 +43,12 @@ public:
     // locked: for a file this append created and that is still empty (unlink /
     // FileDispositionInfo).
     bool removeFromFolder();
-    Failure failure() const { return m_failure; }
     QString errorString() const { return m_error; }
 
 private:
     // Records why the last call failed; returns false for the caller to pass on.
-    bool fail(Failure kind, const QString &error)
+    bool fail(const QString &error)
     {
-        m_failure = kind;
         m_error = error;
         return false;
     }
@@ -73,7 +67,6 @@ private:
     std::filesystem::path m_path;
     bool m_created = false;
     bool m_readable = false;
-    Failure m_failure = Failure::None;
     QString m_error;
 };
 

@@ -47,17 +47,17 @@ bool LogFile::open(const std::filesystem::path &path)
     if (fd < 0 && errno == EACCES)
         fd = openWith(O_WRONLY);  // a log that may be written but not read
     if (fd < 0 && errno == ENXIO) // a FIFO without a reader, a socket, a device without its driver
-        return fail(Failure::NotARegularFile, notARegularFile());
+        return fail(notARegularFile());
     if (fd < 0)
-        return fail(Failure::Other, qt_error_string(errno));
+        return fail(qt_error_string(errno));
     m_handle = fd;
 
     struct stat status = {};
     if (::fstat(fd, &status) != 0)
-        return fail(Failure::Other, qt_error_string(errno));
+        return fail(qt_error_string(errno));
     // FIFOs, sockets and devices: a write there is no line in a log.
     if (!S_ISREG(status.st_mode))
-        return fail(Failure::NotARegularFile, notARegularFile());
+        return fail(notARegularFile());
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // a plain file from here on
     return true;
 }
@@ -70,7 +70,7 @@ LogFile::LockTry LogFile::tryLock()
         if (errno == EWOULDBLOCK)
             return LockTry::HeldElsewhere;
         if (errno != EINTR) {
-            fail(Failure::Other, qt_error_string(errno));
+            fail(qt_error_string(errno));
             return LockTry::Failed;
         }
     }
@@ -80,7 +80,7 @@ std::optional<bool> LogFile::isInFolder()
 {
     struct stat status = {};
     if (::fstat(int(m_handle), &status) != 0) {
-        fail(Failure::Other, qt_error_string(errno));
+        fail(qt_error_string(errno));
         return std::nullopt;
     }
     return status.st_nlink > 0;
@@ -90,7 +90,7 @@ std::optional<qint64> LogFile::size()
 {
     struct stat status = {};
     if (::fstat(int(m_handle), &status) != 0) {
-        fail(Failure::Other, qt_error_string(errno));
+        fail(qt_error_string(errno));
         return std::nullopt;
     }
     return qint64(status.st_size);
@@ -108,7 +108,7 @@ std::optional<QByteArray> LogFile::read(qint64 offset, qint64 count)
         else if (result == 0)
             break; // the end of the file
         else if (errno != EINTR) {
-            fail(Failure::Other, qt_error_string(errno));
+            fail(qt_error_string(errno));
             return std::nullopt;
         }
     }
@@ -126,7 +126,7 @@ bool LogFile::append(const QByteArray &bytes)
         if (result > 0)
             written += result;
         else if (result == 0 || errno != EINTR)
-            return fail(Failure::Other, qt_error_string(result == 0 ? EIO : errno));
+            return fail(qt_error_string(result == 0 ? EIO : errno));
     }
     return true;
 }
@@ -135,7 +135,7 @@ bool LogFile::sync()
 {
     if (::fsync(int(m_handle)) == 0)
         return true;
-    return fail(Failure::Other, qt_error_string(errno));
+    return fail(qt_error_string(errno));
 }
 
 bool LogFile::truncate(qint64 length)
@@ -144,7 +144,7 @@ bool LogFile::truncate(qint64 length)
     do
         result = ::ftruncate(int(m_handle), off_t(length));
     while (result != 0 && errno == EINTR);
-    return result == 0 || fail(Failure::Other, qt_error_string(errno));
+    return result == 0 || fail(qt_error_string(errno));
 }
 
 bool LogFile::removeFromFolder()
@@ -153,11 +153,11 @@ bool LogFile::removeFromFolder()
     struct stat open = {};
     struct stat named = {};
     if (::fstat(int(m_handle), &open) != 0 || ::lstat(m_path.c_str(), &named) != 0)
-        return fail(Failure::Other, qt_error_string(errno));
+        return fail(qt_error_string(errno));
     if (open.st_dev != named.st_dev || open.st_ino != named.st_ino)
-        return fail(Failure::Other, QStringLiteral("The log was replaced"));
+        return fail(QStringLiteral("The log was replaced"));
     if (::unlink(m_path.c_str()) != 0)
-        return fail(Failure::Other, qt_error_string(errno));
+        return fail(qt_error_string(errno));
     return true;
 }
 

@@ -18,7 +18,8 @@ HANDLE asHandle(std::intptr_t handle)
 
 // Other copies of the program open the log at the same time and take turns by
 // the lock; a program that opens it without sharing (a spreadsheet, an
-// editor) makes our open fail with a sharing violation instead.
+// editor) makes our open fail with a sharing violation instead, for as long
+// as it holds the file: a lock of its own, waited for as one.
 constexpr DWORD shareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The lock covers every byte the file has or may get.
@@ -77,34 +78,32 @@ bool LogFile::open(const std::filesystem::path &path)
     m_readable = file != INVALID_HANDLE_VALUE;
     if (!m_readable && GetLastError() == ERROR_ACCESS_DENIED)
         file = openOrCreate(path, GENERIC_WRITE, &m_created); // a log that may be written but not read
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        switch (error) {
-        case ERROR_SHARING_VIOLATION: // held open elsewhere without write sharing
-        case ERROR_LOCK_VIOLATION:
-            return fail(Failure::InUse, windowsErrorText(error));
-        case ERROR_PIPE_BUSY: // a named pipe whose every instance is taken
-            return fail(Failure::NotARegularFile, windowsErrorText(error));
-        default:
-            return fail(Failure::Other, windowsErrorText(error));
-        }
-    }
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+        return true; // left closed: tryLock() opens it once the other program lets go
+    if (file == INVALID_HANDLE_VALUE)
+        return fail(lastWindowsErrorText());
     m_handle = reinterpret_cast<std::intptr_t>(file);
 
     // Pipes, consoles and devices (NUL, COM1): a write there is no line in a log.
     if (GetFileType(file) != FILE_TYPE_DISK)
-        return fail(Failure::NotARegularFile, QStringLiteral("Not a regular file"));
+        return fail(QStringLiteral("Not a regular file"));
     return true;
 }
 
 LogFile::LockTry LogFile::tryLock()
 {
+    if (m_handle == closed) { // held open elsewhere without sharing when last tried
+        if (!open(m_path))
+            return LockTry::Failed;
+        if (m_handle == closed)
+            return LockTry::HeldElsewhere;
+    }
     if (lockWholeFile(asHandle(m_handle)))
         return LockTry::Taken;
     const DWORD error = GetLastError();
     if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
         return LockTry::HeldElsewhere;
-    fail(Failure::Other, windowsErrorText(error));
+    fail(windowsErrorText(error));
     return LockTry::Failed;
 }
 
@@ -112,7 +111,7 @@ std::optional<bool> LogFile::isInFolder()
 {
     FILE_STANDARD_INFO status = {};
     if (!GetFileInformationByHandleEx(asHandle(m_handle), FileStandardInfo, &status, sizeof status)) {
-        fail(Failure::Other, lastWindowsErrorText());
+        fail(lastWindowsErrorText());
         return std::nullopt;
     }
     return !status.DeletePending;
@@ -122,7 +121,7 @@ std::optional<qint64> LogFile::size()
 {
     LARGE_INTEGER length = {};
     if (!GetFileSizeEx(asHandle(m_handle), &length)) {
-        fail(Failure::Other, lastWindowsErrorText());
+        fail(lastWindowsErrorText());
         return std::nullopt;
     }
     return qint64(length.QuadPart);
@@ -141,7 +140,7 @@ std::optional<QByteArray> LogFile::read(qint64 offset, qint64 count)
         if (!ReadFile(asHandle(m_handle), bytes.data() + done, wanted, &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;
-            fail(Failure::Other, lastWindowsErrorText());
+            fail(lastWindowsErrorText());
             return std::nullopt;
         }
         if (got == 0)
@@ -165,9 +164,9 @@ bool LogFile::append(const QByteArray &bytes)
         DWORD done = 0;
         const auto wanted = DWORD(std::min<qsizetype>(bytes.size() - written, MAXDWORD));
         if (!WriteFile(asHandle(m_handle), bytes.constData() + written, wanted, &done, &atTheEnd))
-            return fail(Failure::Other, lastWindowsErrorText());
+            return fail(lastWindowsErrorText());
         if (done == 0)
-            return fail(Failure::Other, windowsErrorText(ERROR_DISK_FULL));
+            return fail(windowsErrorText(ERROR_DISK_FULL));
         written += done;
     }
     return true;
@@ -175,7 +174,7 @@ bool LogFile::append(const QByteArray &bytes)
 
 bool LogFile::sync()
 {
-    return FlushFileBuffers(asHandle(m_handle)) || fail(Failure::Other, lastWindowsErrorText());
+    return FlushFileBuffers(asHandle(m_handle)) || fail(lastWindowsErrorText());
 }
 
 bool LogFile::truncate(qint64 length)
@@ -183,7 +182,7 @@ bool LogFile::truncate(qint64 length)
     FILE_END_OF_FILE_INFO end = {};
     end.EndOfFile.QuadPart = length;
     return SetFileInformationByHandle(asHandle(m_handle), FileEndOfFileInfo, &end, sizeof end)
-        || fail(Failure::Other, lastWindowsErrorText());
+        || fail(lastWindowsErrorText());
 }
 
 bool LogFile::removeFromFolder()
@@ -194,7 +193,7 @@ bool LogFile::removeFromFolder()
     FILE_DISPOSITION_INFO remove = {};
     remove.DeleteFile = TRUE;
     return SetFileInformationByHandle(asHandle(m_handle), FileDispositionInfo, &remove, sizeof remove)
-        || fail(Failure::Other, lastWindowsErrorText());
+        || fail(lastWindowsErrorText());
 }
 
 } // namespace quillmere
