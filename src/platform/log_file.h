@@ -24,7 +24,9 @@ public:
 
     // Opens path to append to, creating it when missing, for reading too where
     // the user may read it. Never waits for a reader or writer (FIFO, pipe);
-    // refuses what is not a regular file on a disk.
+    // refuses what is not a regular file on a disk. A file another program
+    // holds open without sharing (Windows) is held as by a lock: open()
+    // succeeds and leaves the file to lock(), which waits for it.
     bool open(const std::filesystem::path &path);
     bool createdByOpen() const { return m_created; } // whether this open() made the file
     bool isReadable() const { return m_readable; }   // opened with read access

@@ -305,6 +305,47 @@ private slots:
         QCOMPARE(fileBytes(logPath()), earlierGame + "9, 8, " + loggedAt);
     }
 
+    // A spreadsheet or an editor that opens the log without sharing holds it as
+    // another copy's lock does: the append waits for it, then writes its line,
+    // or says that the log is in use and writes nothing.
+    void waitsForAProgramHoldingTheLogUnshared_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // what the log holds; none: the other program made it
+        QTest::addColumn<bool>("letGo");        // whether it closes the file while the append waits
+
+        QTest::newRow("an existing log, held throughout") << earlierGame << false;
+        QTest::newRow("an existing log, let go during the wait") << earlierGame << true;
+        QTest::newRow("a log the other program made, held throughout") << QByteArray() << false;
+        QTest::newRow("a log the other program made, let go during the wait") << QByteArray() << true;
+    }
+
+    void waitsForAProgramHoldingTheLogUnshared()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, letGo);
+
+        if (!before.isEmpty())
+            QVERIFY(writeFileBytes(logPath(), before));
+        OtherHandle other(logPath(), 0);
+        QVERIFY(other.isOpen());
+        int waits = 0;
+        const LogAppendResult result = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock, std::nullopt, [&] {
+            ++waits;
+            if (letGo)
+                other.release();
+        });
+        other.release();
+        QVERIFY(waits > 0); // not refused at once
+        if (letGo) {
+            QVERIFY2(result.ok, qPrintable(result.error));
+            QCOMPARE(fileBytes(logPath()), before + "9, 8, " + loggedAt);
+        } else {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.error, u"The log is in use by another program"_s);
+            QCOMPARE(fileBytes(logPath()), before);
+        }
+    }
+
     void refusesWhatIsNotAFileOnADisk_data()
     {
         QTest::addColumn<QString>("path");
