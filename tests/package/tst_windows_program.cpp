@@ -4,7 +4,8 @@
 // program (no console window opens with it), the project's icon with all its
 // images, a version resource the file's properties list, a manifest that
 // makes it per-monitor DPI aware and never elevated, and the big number's
-// face carried beside it with its licence.
+// face carried beside it with its licence. And its command line's reply as a
+// script or a user started from Explorer gets it.
 
 #include <QtTest>
 
@@ -12,7 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include <windows.h>
@@ -93,7 +98,152 @@ QByteArray resource(HMODULE module, LPCWSTR name, LPCWSTR type)
     return QByteArray(static_cast<const char *>(LockResource(loaded)), qsizetype(SizeofResource(module, found)));
 }
 
+// Where the program's standard output and error lead.
+enum class Sink {
+    File,
+    Pipe,
+    Nowhere, // started from Explorer: no handles and no console
+};
+
+// What a started program showed: the bytes its streams wrote, the box it
+// opened instead (title and texts), and how it ended.
+struct Reply
+{
+    QByteArray streamed;
+    bool boxShown = false;
+    QString boxTitle;
+    QStringList boxTexts;
+    bool ended = false;
+    DWORD exitCode = 0;
+};
+
+// The visible top-level window of process `id`, if it has one.
+HWND windowOf(DWORD id)
+{
+    struct Search
+    {
+        DWORD id;
+        HWND found;
+    } search{id, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != search->id || !IsWindowVisible(window))
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+QString windowText(HWND window)
+{
+    QString text(GetWindowTextLengthW(window), Qt::Uninitialized);
+    text.resize(GetWindowTextW(window, reinterpret_cast<wchar_t *>(text.data()), int(text.size() + 1)));
+    return text;
+}
+
+// Runs quillmere.exe with `arguments`, its standard output and error both
+// going to `sink`; a file or pipe is handed over as the starter's own streams
+// (no STARTF_USESTDHANDLES: what a Unix shell does under Wine) or in the
+// start-up information. A box it opens is read and answered.
+Reply run(const QString &arguments, Sink sink, bool inStartupInfo)
+{
+    Reply reply;
+    QTemporaryDir folder;
+    SECURITY_ATTRIBUTES inherited = {DWORD(sizeof inherited), nullptr, TRUE};
+    HANDLE stream = nullptr;
+    HANDLE pipeEnd = nullptr; // the end the test reads from
+    const QString file = folder.filePath(u"reply.txt"_s);
+    if (sink == Sink::File)
+        stream = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(file).utf16()), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    if (sink == Sink::Pipe && CreatePipe(&pipeEnd, &stream, &inherited, 0))
+        SetHandleInformation(pipeEnd, HANDLE_FLAG_INHERIT, 0);
+    if (sink != Sink::Nowhere && (!stream || stream == INVALID_HANDLE_VALUE))
+        return reply;
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    DWORD creation = 0;
+    const HANDLE ownOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE ownError = GetStdHandle(STD_ERROR_HANDLE);
+    if (sink == Sink::Nowhere) {
+        creation = DETACHED_PROCESS;
+    } else if (inStartupInfo) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = startup.hStdError = stream;
+    } else {
+        SetStdHandle(STD_OUTPUT_HANDLE, stream);
+        SetStdHandle(STD_ERROR_HANDLE, stream);
+    }
+    QString commandLine = u"\"%1\" %2"_s.arg(QDir::toNativeSeparators(program), arguments);
+    PROCESS_INFORMATION started = {};
+    const bool isRunning = CreateProcessW(nullptr, reinterpret_cast<LPWSTR>(commandLine.data()), nullptr, nullptr,
+                                          sink != Sink::Nowhere, creation, nullptr, nullptr, &startup, &started);
+    SetStdHandle(STD_OUTPUT_HANDLE, ownOutput);
+    SetStdHandle(STD_ERROR_HANDLE, ownError);
+    if (stream)
+        CloseHandle(stream); // the program holds its own copy
+    if (!isRunning) {
+        if (pipeEnd)
+            CloseHandle(pipeEnd);
+        return reply;
+    }
+    CloseHandle(started.hThread);
+
+    // Only a guard against a program that never ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto drainPipe = [&] {
+        DWORD waiting = 0;
+        while (pipeEnd && PeekNamedPipe(pipeEnd, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+            QByteArray bytes(waiting, Qt::Uninitialized);
+            DWORD got = 0;
+            if (!ReadFile(pipeEnd, bytes.data(), waiting, &got, nullptr))
+                break;
+            reply.streamed += bytes.left(got);
+        }
+    };
+    while (!reply.ended && std::chrono::steady_clock::now() < deadline) {
+        reply.ended = WaitForSingleObject(started.hProcess, 50) == WAIT_OBJECT_0;
+        drainPipe();
+        if (const HWND box = reply.boxShown ? nullptr : windowOf(started.dwProcessId)) {
+            reply.boxShown = true;
+            reply.boxTitle = windowText(box);
+            EnumChildWindows(
+                box,
+                [](HWND child, LPARAM texts) {
+                    if (const QString text = windowText(child); !text.isEmpty())
+                        reinterpret_cast<QStringList *>(texts)->append(text);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&reply.boxTexts));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    if (reply.ended)
+        GetExitCodeProcess(started.hProcess, &reply.exitCode);
+    else
+        TerminateProcess(started.hProcess, 1);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    CloseHandle(started.hProcess);
+    if (pipeEnd)
+        CloseHandle(pipeEnd);
+    if (sink == Sink::File) {
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly))
+            reply.streamed = written.readAll();
+    }
+    return reply;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Sink)
 
 class WindowsProgram : public QObject
 {
@@ -230,6 +380,71 @@ private slots:
         QFile licence(folder + u"/LiberationSansNarrow-BoldItalic-LICENSE.txt"_s);
         QVERIFY(licence.open(QIODevice::ReadOnly));
         QVERIFY(licence.readAll().contains("LIBERATION"));
+    }
+
+    // Redirected to a file or a pipe, however the starter hands the streams
+    // over, the reply is written there; with nowhere to write it, it is shown
+    // in a box.
+    void commandLineReply_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<Sink>("sink");
+        QTest::addColumn<bool>("inStartupInfo");
+        QTest::addColumn<QString>("reply"); // a pattern for the whole text, lines ending in LF
+        QTest::addColumn<DWORD>("exitCode");
+
+        const QString usage = uR"(Usage: quillmere\.exe \[options\]\nRaffle program\n\n)"_s
+            + uR"(Options:\n  -h, --help +\S.*\n  -v, --version +\S.*\n)"_s;
+        const struct
+        {
+            QString arguments;
+            QString reply;
+            DWORD exitCode;
+        } replies[] = {
+            {u"--version"_s, u"Quillmere "_s + QRegularExpression::escape(QStringLiteral(QUILLMERE_VERSION)) + u"\n"_s,
+             0},
+            {u"--help"_s, usage, 0},
+            {u"--fullscreen"_s, uR"(quillmere\.exe: Unknown option 'fullscreen'\.\n\n)"_s + usage, 2},
+        };
+        for (const auto &[arguments, reply, exitCode] : replies) {
+            for (const bool inStartupInfo : {false, true}) {
+                const char *handOver = inStartupInfo ? "in the start-up information" : "as the starter's own";
+                QTest::addRow("%s to a file, %s", qPrintable(arguments), handOver)
+                    << arguments << Sink::File << inStartupInfo << reply << exitCode;
+                QTest::addRow("%s to a pipe, %s", qPrintable(arguments), handOver)
+                    << arguments << Sink::Pipe << inStartupInfo << reply << exitCode;
+            }
+            QTest::addRow("%s from Explorer", qPrintable(arguments))
+                << arguments << Sink::Nowhere << false << reply << exitCode;
+        }
+    }
+
+    void commandLineReply()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(Sink, sink);
+        QFETCH(bool, inStartupInfo);
+        QFETCH(QString, reply);
+        QFETCH(DWORD, exitCode);
+
+        const Reply shown = run(arguments, sink, inStartupInfo);
+        QVERIFY2(shown.ended, "the program did not end by itself");
+        QCOMPARE(shown.exitCode, exitCode);
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(reply));
+        if (sink == Sink::Nowhere) {
+            QVERIFY(shown.boxShown);
+            QCOMPARE(shown.boxTitle, u"Quillmere"_s);
+            // The box's texts: the reply, trimmed, and its button's.
+            QVERIFY2(std::any_of(shown.boxTexts.cbegin(), shown.boxTexts.cend(),
+                                 [&](const QString &text) { return whole.match(text + u'\n').hasMatch(); }),
+                     qPrintable(shown.boxTexts.join(u'\n')));
+            return;
+        }
+        QVERIFY2(!shown.boxShown, qPrintable(u"a box instead: "_s + shown.boxTexts.join(u'\n')));
+        // A text stream on Windows: every line ends in CR LF.
+        const QString text = QString::fromLocal8Bit(shown.streamed);
+        QCOMPARE(text.count(u"\r\n"_s), text.count(u'\n'));
+        QVERIFY2(whole.match(QString(text).replace(u"\r\n"_s, u"\n"_s)).hasMatch(), qPrintable(text));
     }
 };
 
