@@ -48,10 +48,14 @@ FailedLogWriteChoice QtRuntime::askAfterFailedLogWrite(QWidget *parent, const QS
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Save | QMessageBox::Cancel,
                     parent);
     box.button(QMessageBox::Save)->setText(QStringLiteral("Save &As…"));
+    // The box that loses the game is reached by no key alone: it has no access
+    // key (an operator pressing Alt+X twice to exit must not answer it, nor must
+    // a held key), and Return, Space and Escape stay on the safe choices.
+    // QMessageBox presses a button for its access letter even without Alt.
+    const QPushButton *endAnyway =
+        offerEnding ? box.addButton(QStringLiteral("Exit and Lose the Game"), QMessageBox::DestructiveRole) : nullptr;
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(QMessageBox::Cancel);
-    const QPushButton *endAnyway =
-        offerEnding ? box.addButton(QStringLiteral("E&xit and Lose the Game"), QMessageBox::DestructiveRole) : nullptr;
     box.exec();
     if (endAnyway && box.clickedButton() == endAnyway)
         return FailedLogWriteChoice::EndAnyway;
@@ -86,9 +90,11 @@ bool QtRuntime::canPlaceWindows() const
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-bool QtRuntime::isLoadingFonts() const
+void QtRuntime::whileFontsLoad(const std::function<void()> &work)
 {
-    return isFontConfigurationLoading();
+    if (isFontConfigurationLoading())
+        work();
+    awaitFontConfiguration();
 }
 
 QTime QtRuntime::currentTime() const
