@@ -90,11 +90,9 @@ bool QtRuntime::canPlaceWindows() const
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-void QtRuntime::whileFontsLoad(const std::function<void()> &work)
+bool QtRuntime::isLoadingFonts() const
 {
-    if (isFontConfigurationLoading())
-        work();
-    awaitFontConfiguration();
+    return isFontConfigurationLoading();
 }
 
 QTime QtRuntime::currentTime() const
