@@ -13,8 +13,9 @@ namespace quillmere {
 namespace {
 
 // A QLocale date or time format cut into its fields, runs of one unquoted
-// letter ("HH", "yyyy", "AP" as "A" and "P"), and the literal text between
-// them, which keeps its quotes: joined again, the pieces give back the format.
+// letter ("HH", "yyyy") or Qt's AM/PM field ("AP", "a"), and the literal text
+// between them, which keeps its quotes: joined again, the pieces give back the
+// format.
 struct FormatPiece
 {
     QString text;
@@ -50,8 +51,12 @@ QList<FormatPiece> splitFormat(QStringView format)
             }
             addLiteral(format.sliced(i, end - i));
         } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
-            while (end < format.size() && format[end] == c)
+            if ((c == u'a' || c == u'A') && end < format.size() && (format[end] == u'p' || format[end] == u'P')) {
                 ++end;
+            } else {
+                while (end < format.size() && format[end] == c)
+                    ++end;
+            }
             pieces.append({format.sliced(i, end - i).toString(), true});
         } else {
             addLiteral(format.sliced(i, 1));
@@ -59,6 +64,53 @@ QList<FormatPiece> splitFormat(QStringView format)
         i = end;
     }
     return pieces;
+}
+
+bool isSpaceOrMark(QChar c)
+{
+    return c.category() == QChar::Separator_Space || c.category() == QChar::Other_Format;
+}
+
+// The format with only fields Qt writes: Qt 6.4 copies a letter it does not
+// know into the text as it stands. A day period ("B", "in the afternoon")
+// becomes Qt's AM/PM, which a twelve-hour "h" needs beside it. Any other such
+// letter goes, and with it the spaces and marks after it, or, where no field
+// follows, those before it, so that the fields around it stay apart.
+QList<FormatPiece> withQtFieldsOnly(QList<FormatPiece> pieces)
+{
+    bool fieldAfter = false;
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        FormatPiece &piece = pieces[i];
+        if (!piece.field)
+            continue;
+        if (piece.letter() == u'b' || piece.letter() == u'B')
+            piece.text = QStringLiteral("AP");
+        if (QStringView(u"dMyhHmsaAzt").contains(piece.letter())) {
+            fieldAfter = true;
+            continue;
+        }
+        if (fieldAfter && i + 1 < pieces.size() && !pieces[i + 1].field) {
+            QString &after = pieces[i + 1].text;
+            while (!after.isEmpty() && isSpaceOrMark(after.front()))
+                after.remove(0, 1);
+        } else if (!fieldAfter && i > 0 && !pieces[i - 1].field) {
+            QString &before = pieces[i - 1].text;
+            while (!before.isEmpty() && isSpaceOrMark(before.back()))
+                before.chop(1);
+        }
+        pieces.removeAt(i);
+    }
+    // Literals that met where a field went are one literal again.
+    QList<FormatPiece> joined;
+    for (const FormatPiece &piece : pieces) {
+        if (!piece.field && piece.text.isEmpty())
+            continue;
+        if (!piece.field && !joined.isEmpty() && !joined.back().field)
+            joined.back().text += piece.text;
+        else
+            joined.append(piece);
+    }
+    return joined;
 }
 
 QString joinFormat(const QList<FormatPiece> &pieces)
@@ -122,7 +174,7 @@ std::optional<TimeSeparators> timeSeparators(const QList<FormatPiece> &pieces)
 // follow the short format's own separator between hours and minutes.
 QString timeFormatWithSeconds(const QLocale &locale)
 {
-    QList<FormatPiece> pieces = splitFormat(locale.timeFormat(QLocale::ShortFormat));
+    QList<FormatPiece> pieces = withQtFieldsOnly(splitFormat(locale.timeFormat(QLocale::ShortFormat)));
     if (findField(pieces, u"s") >= 0)
         return joinFormat(pieces);
     const std::optional<TimeSeparators> shortSeparators = timeSeparators(pieces);
@@ -131,7 +183,7 @@ QString timeFormatWithSeconds(const QLocale &locale)
 
     QString separator = shortSeparators->hourMinute;
     const std::optional<TimeSeparators> longSeparators =
-        timeSeparators(splitFormat(locale.timeFormat(QLocale::LongFormat)));
+        timeSeparators(withQtFieldsOnly(splitFormat(locale.timeFormat(QLocale::LongFormat))));
     if (longSeparators && longSeparators->minuteSecond && longSeparators->hourMinute == separator)
         separator = *longSeparators->minuteSecond;
     const qsizetype after = shortSeparators->minuteField + 1;
@@ -147,7 +199,7 @@ QString numericDateFormat(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
         return QStringLiteral("yyyy-MM-dd");
-    QList<FormatPiece> pieces = splitFormat(locale.dateFormat(QLocale::ShortFormat));
+    QList<FormatPiece> pieces = withQtFieldsOnly(splitFormat(locale.dateFormat(QLocale::ShortFormat)));
     for (FormatPiece &piece : pieces) {
         if (piece.letter() == u'y')
             piece.text = QStringLiteral("yyyy");
