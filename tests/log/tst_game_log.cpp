@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
 #include "platform/paths.h"
@@ -16,16 +17,6 @@ using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FixedClock final : public LogClock
-{
-public:
-    QTime currentTime() const override { return time; }
-    QDate currentDate() const override { return date; }
-
-    QTime time{10, 15, 32};
-    QDate date{2013, 7, 9};
-};
 
 // A log field may hold no comma (it separates the time from the date) and no
 // line break.
@@ -63,13 +54,13 @@ class GameLog : public QObject
 {
     Q_OBJECT
 
-    FixedClock clock;
+    FakeClock clock;
 
 private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock = FixedClock();
+        clock = FakeClock();
     }
 
     void lineFormat_data()
@@ -213,10 +204,7 @@ private slots:
         clock.time = QTime(10, 16, 0);
         QVERIFY(appendGameLine(path, u"7, "_s, clock).ok);
 
-        QCOMPARE(fileBytes(displayPath(path)),
-                 QByteArray("earlier game\r\n"
-                            "5, 3, 10:15:32 AM,7/9/2013\r\n"
-                            "7, 10:16:00 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(displayPath(path)), "earlier game\r\n5, 3, " + loggedAt + "7, 10:16:00 AM,7/9/2013\r\n");
     }
 
     void createsTheFileWhenMissing()
@@ -224,7 +212,7 @@ private slots:
         QTemporaryDir dir;
         const std::filesystem::path path = gameLogPath(nativePath(dir.path()));
         QVERIFY(appendGameLine(path, u"1, "_s, clock).ok);
-        QCOMPARE(fileBytes(displayPath(path)), QByteArray("1, 10:15:32 AM,7/9/2013\r\n"));
+        QCOMPARE(fileBytes(displayPath(path)), "1, " + loggedAt);
     }
 };
 

@@ -8,6 +8,8 @@
 // Which files reach the disk is seen by this executable's own fsync, which
 // records the file it is given and passes on to the C library's.
 
+#include "append_rows.h"
+#include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
 #include "log/log_location.h"
@@ -25,7 +27,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -120,25 +121,6 @@ private:
 // What stands at the log's path instead of a file.
 enum class NotAFile { Fifo, FifoWithReader, Socket, LinkToDevNull };
 
-const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
-const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n";
-
-// The clock of the copy under test. It is read after the log is open and
-// before the lock is taken: the moment where another copy may get in first.
-class Clock final : public LogClock
-{
-public:
-    QTime currentTime() const override
-    {
-        if (onReading)
-            onReading();
-        return {10, 15, 32};
-    }
-    QDate currentDate() const override { return {2013, 7, 9}; }
-
-    std::function<void()> onReading;
-};
-
 QString canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -214,7 +196,9 @@ class LogAppend : public QObject
 {
     Q_OBJECT
 
-    Clock clock;
+    // The clock of the copy under test. It is read after the log is open and
+    // before the lock is taken: the moment where another copy may get in first.
+    FakeClock clock;
     std::unique_ptr<QTemporaryDir> dir;
 
     QString logPath() const { return dir->filePath(u"Games.dat"_s); }
@@ -223,7 +207,7 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        clock = Clock();
+        clock = FakeClock();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         takeSynced();
@@ -237,7 +221,7 @@ private slots:
         std::unique_ptr<FileSizeLimit> diskFills;
         LogAppendResult otherCopy;
         clock.onReading = [&] {
-            otherCopy = appendGameLine(nativePath(logPath()), u"44, 45, "_s, Clock());
+            otherCopy = appendGameLine(nativePath(logPath()), u"44, 45, "_s, FakeClock());
             diskFills = std::make_unique<FileSizeLimit>(QFileInfo(logPath()).size() + 4);
         };
 
@@ -395,16 +379,10 @@ private slots:
 
     void tornLastLineStaysApart_data()
     {
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<QByteArray>("after");
-
+        addTornLastLineRows();
         const QByteArray line = "9, 8, " + loggedAt;
-        QTest::newRow("cut in the middle of a line")
-            << earlierGame + "31, 5, 17, 9:1" << earlierGame + "31, 5, 17, 9:1\r\n" + line;
-        QTest::newRow("cut between CR and LF") << earlierGame.chopped(1) << earlierGame + line;
         QTest::newRow("a log with LF line breaks")
             << QByteArray("12, 7, 9:00:00 AM,7/8/2013\n") << "12, 7, 9:00:00 AM,7/8/2013\n" + line;
-        QTest::newRow("a whole last line") << earlierGame << earlierGame + line;
         QTest::newRow("an empty log") << QByteArray() << line;
     }
 

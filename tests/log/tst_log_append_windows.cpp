@@ -11,6 +11,8 @@
 // read-only attribute and the access rules stop this program as they would
 // stop any user's on Windows.
 
+#include "append_rows.h"
+#include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
 #include "platform/folders.h"
@@ -36,16 +38,6 @@ using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
-const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n";
-
-class Clock final : public LogClock
-{
-public:
-    QTime currentTime() const override { return {10, 15, 32}; }
-    QDate currentDate() const override { return {2013, 7, 9}; }
-};
 
 std::wstring wide(const QString &path)
 {
@@ -184,7 +176,7 @@ class LogAppendWindows : public QObject
 {
     Q_OBJECT
 
-    Clock clock;
+    FakeClock clock;
     std::unique_ptr<QTemporaryDir> dir;
 
     QString folder() const { return dir->path(); }
@@ -378,17 +370,7 @@ private slots:
         }
     }
 
-    void tornLastLineStaysApart_data()
-    {
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<QByteArray>("after");
-
-        const QByteArray line = "9, 8, " + loggedAt;
-        QTest::newRow("cut in the middle of a line")
-            << earlierGame + "31, 5, 17, 9:1" << earlierGame + "31, 5, 17, 9:1\r\n" + line;
-        QTest::newRow("cut between CR and LF") << earlierGame.chopped(1) << earlierGame + line;
-        QTest::newRow("a whole last line") << earlierGame << earlierGame + line;
-    }
+    void tornLastLineStaysApart_data() { addTornLastLineRows(); }
 
     void tornLastLineStaysApart()
     {

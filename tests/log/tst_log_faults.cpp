@@ -5,6 +5,8 @@
 // sees the ERROR box, and once the fault is gone one more press logs the game
 // exactly once. And a long evening: a thousand games in one run, read back.
 
+#include "append_rows.h"
+#include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
 #include "log_faults.h"
@@ -25,13 +27,6 @@
 using namespace quillmere;
 using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QByteArray earlierGame = "12, 7, 9:00:00 AM,7/8/2013\r\n";
-const QByteArray loggedAt = "10:15:32 AM,7/9/2013\r\n"; // the fake runtime's clock
-
-} // namespace
 
 Q_DECLARE_METATYPE(quillmere::testing::LogFault)
 
@@ -196,7 +191,7 @@ private slots:
     void thousandGamesReadBack()
     {
         constexpr int games = 1000;
-        const QDateTime start(QDate(2013, 7, 9), QTime(18, 0, 0));
+        const QDateTime start(fakeDate, QTime(18, 0, 0));
         QStringList lists;
         std::vector<QDateTime> times;
         for (int game = 0; game < games; ++game) {

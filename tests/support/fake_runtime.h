@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "fake_clock.h"
 #include "scripted_random.h"
 #include "window/runtime.h"
 
@@ -65,8 +66,8 @@ public:
     QRect screen{0, 0, 1920, 1080};
     bool placesWindows = true;
     bool loadingFonts = false;
-    QTime time{10, 15, 32};
-    QDate date{2013, 7, 9};
+    QTime time = fakeTime;
+    QDate date = fakeDate;
     ScriptedRandom generator;
     UnitRandom *drawsWith = &generator;
 

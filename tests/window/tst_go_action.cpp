@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include "fake_clock.h"
 #include "log/game_log.h"
 #include "platform/paths.h"
 #include "window_rig.h"
@@ -92,11 +93,11 @@ private slots:
         QCOMPARE(numberSize(), 72.0);
         QCOMPARE(text(u"lblCurrentNumber"_s), u"Quillmere"_s);
         QCOMPARE(text(u"lblDrawn"_s), expectedList); // the finished game stays in view
-        QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(log(), expectedList.toUtf8() + testing::loggedAt);
         QVERIFY(rig->runtime.messages.empty());
 
         pressGo(); // closed: nothing more happens
-        QCOMPARE(log(), (expectedList + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(log(), expectedList.toUtf8() + testing::loggedAt);
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
     }
 
@@ -188,7 +189,7 @@ private slots:
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();
-        QCOMPARE(log(), line + (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(log(), line + text(u"lblDrawn"_s).toUtf8() + testing::loggedAt);
     }
 
     void aGameTheLogCannotTakeIsKeptUntilItCan()
@@ -216,7 +217,7 @@ private slots:
 
         unblockLog();
         pressGo(); // retries the close
-        QCOMPARE(log(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(log(), list.toUtf8() + testing::loggedAt);
         QCOMPARE(rig->runtime.messages.size(), 2u);
         QVERIFY(rig->window->game().gameClosed());
         QCOMPARE(text(u"txtPrizes"_s), u"5"_s);
@@ -274,7 +275,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             pressGo();
         const QString list = text(u"lblDrawn"_s);
-        const QByteArray line = (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8();
+        const QByteArray line = list.toUtf8() + testing::loggedAt;
 
         QCOMPARE(int(rig->runtime.messages.size()), boxes);
         for (const auto &box : rig->runtime.messages)
@@ -365,7 +366,7 @@ private slots:
         }
         QCOMPARE(rig->window->isVisible(), !ends);
         if (logWorksAgain)
-            QCOMPARE(log(), (list + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+            QCOMPARE(log(), list.toUtf8() + testing::loggedAt);
         QCOMPARE(rig->window->game().awaitsLog(), game == u"waiting" && !logWorksAgain);
     }
 
@@ -383,7 +384,7 @@ private slots:
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"1"_s});
         pressGo();
         pressGo();
-        const QByteArray first = (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8();
+        const QByteArray first = text(u"lblDrawn"_s).toUtf8() + testing::loggedAt;
         QVERIFY(rig->runtime.messages.empty());
         QFile data(dataLog);
         QVERIFY(data.open(QIODevice::ReadOnly));
@@ -396,7 +397,7 @@ private slots:
         pressGo();
         QFile beside(moved + u"/Games.dat"_s);
         QVERIFY(beside.open(QIODevice::ReadOnly));
-        QCOMPARE(beside.readAll(), (text(u"lblDrawn"_s) + u"10:15:32 AM,7/9/2013\r\n"_s).toUtf8());
+        QCOMPARE(beside.readAll(), text(u"lblDrawn"_s).toUtf8() + testing::loggedAt);
         data.seek(0);
         QCOMPARE(data.readAll(), first);
     }
