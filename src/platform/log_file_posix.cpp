@@ -62,18 +62,38 @@ bool LogFile::open(const std::filesystem::path &path)
     return true;
 }
 
+// On Linux, flock locks and POSIX record locks (fcntl, lockf) do not see each
+// other, and programs use either: the log takes one of each kind. The record
+// lock is an open file description's (OFD), which also conflicts with
+// process-associated record locks, and which, like flock, no close of another
+// descriptor to the same file lets go of. Both go with this descriptor.
 LogFile::LockTry LogFile::tryLock()
 {
-    for (;;) {
-        if (::flock(int(m_handle), LOCK_EX | LOCK_NB) == 0)
-            return LockTry::Taken;
+    const int fd = int(m_handle);
+    const auto retried = [](const auto &call) {
+        int result = 0;
+        do
+            result = call();
+        while (result != 0 && errno == EINTR);
+        return result;
+    };
+    if (retried([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
         if (errno == EWOULDBLOCK)
             return LockTry::HeldElsewhere;
-        if (errno != EINTR) {
-            fail(qt_error_string(errno));
-            return LockTry::Failed;
-        }
+        fail(qt_error_string(errno));
+        return LockTry::Failed;
     }
+    struct flock wholeFile = {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET; // from the start, l_len 0: to any end
+    if (retried([fd, &wholeFile] { return ::fcntl(fd, F_OFD_SETLK, &wholeFile); }) == 0)
+        return LockTry::Taken;
+    const int error = errno;
+    ::flock(fd, LOCK_UN); // a try that fails holds neither
+    if (error == EAGAIN || error == EACCES)
+        return LockTry::HeldElsewhere;
+    fail(qt_error_string(error));
+    return LockTry::Failed;
 }
 
 std::optional<bool> LogFile::isInFolder()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 
 // The log append under the faults of a real evening: another copy of the
-// program appending to the same Games.dat, a log whose last line was torn
-// off, a Games.dat that is no file at all, and a power cut just after a new
-// log was made.
+// program appending to the same Games.dat, another program holding a lock of
+// any kind on it, a log whose last line was torn off, a Games.dat that is no
+// file at all, and a power cut just after a new log was made.
 //
 // Which files reach the disk is seen by this executable's own fsync, which
 // records the file it is given and passes on to the C library's.
@@ -39,6 +39,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quillmere;
@@ -152,14 +153,17 @@ private:
 };
 
 // What another copy of the program holds while it appends: the log open, with
-// an exclusive flock on it, until this goes out of scope.
+// an exclusive flock and an OFD write lock on it, until this goes out of scope.
 class OtherCopysLock
 {
 public:
     explicit OtherCopysLock(const QString &path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC))
     {
-        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
+        struct flock wholeFile = {};
+        wholeFile.l_type = F_WRLCK;
+        wholeFile.l_whence = SEEK_SET;
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0 && ::fcntl(m_fd, F_OFD_SETLK, &wholeFile) == 0;
     }
     OtherCopysLock(const OtherCopysLock &) = delete;
     OtherCopysLock &operator=(const OtherCopysLock &) = delete;
@@ -175,6 +179,76 @@ public:
 
 private:
     int m_fd;
+    bool m_locked = false;
+};
+
+// The kinds of lock programs take on a file. On Linux a flock lock and a POSIX
+// record lock do not see each other; an open file description's record lock
+// (OFD) conflicts with both record kinds.
+enum class LockKind { Flock, Posix, Ofd };
+
+// Another program holding a write lock of one kind on the whole log (made
+// empty when missing), in a process of its own, until release().
+class OtherProgramsLock
+{
+public:
+    OtherProgramsLock(const QString &path, LockKind kind)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2] = {-1, -1};
+        int letGo[2] = {-1, -1};
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(letGo, O_CLOEXEC) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only calls that are safe in the child of a threaded process.
+            ::close(ready[0]);
+            ::close(letGo[1]);
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            const char locked = fd >= 0 && take(fd, kind) ? 1 : 0;
+            // Holds the lock until the parent's end of the pipe closes.
+            const bool told = ::write(ready[1], &locked, 1) == 1;
+            char byte = 0;
+            while (told && ::read(letGo[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(letGo[0]);
+        m_letGo = letGo[1];
+        char locked = 0;
+        m_locked = m_child > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 1;
+        ::close(ready[0]);
+    }
+    OtherProgramsLock(const OtherProgramsLock &) = delete;
+    OtherProgramsLock &operator=(const OtherProgramsLock &) = delete;
+    ~OtherProgramsLock() { release(); }
+
+    bool locked() const { return m_locked; }
+    // Lets go of the lock and waits until the other program has ended.
+    void release()
+    {
+        if (m_letGo >= 0)
+            ::close(m_letGo);
+        m_letGo = -1;
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+
+private:
+    static bool take(int fd, LockKind kind)
+    {
+        if (kind == LockKind::Flock)
+            return ::flock(fd, LOCK_EX) == 0;
+        struct flock wholeFile = {};
+        wholeFile.l_type = F_WRLCK;
+        wholeFile.l_whence = SEEK_SET;
+        return ::fcntl(fd, kind == LockKind::Posix ? F_SETLK : F_OFD_SETLK, &wholeFile) == 0;
+    }
+
+    pid_t m_child = -1;
+    int m_letGo = -1;
     bool m_locked = false;
 };
 
@@ -255,13 +329,29 @@ private slots:
         QCOMPARE(fileBytes(logPath()), earlierGame + "9, 8, " + loggedAt);
     }
 
-    // Another program holding the log's lock and never letting go: the append
-    // gives up after a short wait and says why, and writes nothing.
+    void anotherProgramsLockEndsTheWait_data()
+    {
+        QTest::addColumn<LockKind>("kind");
+        QTest::addColumn<bool>("earlierLog"); // else the other program made the log, empty
+        for (const auto &[name, kind] : {std::pair{"flock", LockKind::Flock}, std::pair{"POSIX", LockKind::Posix},
+                                         std::pair{"OFD", LockKind::Ofd}}) {
+            QTest::addRow("%s lock, an existing log", name) << kind << true;
+            QTest::addRow("%s lock, a new log", name) << kind << false;
+        }
+    }
+
+    // Another program holding a lock of any kind on the log and never letting
+    // go: the append gives up after a short wait and says why, and writes
+    // nothing. Once the program lets go, the line goes in.
     void anotherProgramsLockEndsTheWait()
     {
-        QVERIFY(writeFileBytes(logPath(), earlierGame));
+        QFETCH(LockKind, kind);
+        QFETCH(bool, earlierLog);
+        const QByteArray before = earlierLog ? earlierGame : QByteArray();
+        if (earlierLog)
+            QVERIFY(writeFileBytes(logPath(), before));
         std::future<LogAppendResult> append;
-        OtherCopysLock otherProgram(logPath());
+        OtherProgramsLock otherProgram(logPath(), kind);
         QVERIFY(otherProgram.locked());
 
         append = std::async(std::launch::async,
@@ -275,7 +365,12 @@ private slots:
         const LogAppendResult result = append.get();
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(u"in use by another program"_s, Qt::CaseInsensitive), qPrintable(result.error));
-        QCOMPARE(fileBytes(logPath()), earlierGame);
+        QCOMPARE(fileBytes(logPath()), before);
+
+        otherProgram.release();
+        const LogAppendResult retried = appendGameLine(nativePath(logPath()), u"9, 8, "_s, clock);
+        QVERIFY2(retried.ok, qPrintable(retried.error));
+        QCOMPARE(fileBytes(logPath()), before + "9, 8, " + loggedAt);
     }
 
     void failedTakeBackIsToldAndFinishedByTheRetry_data()
