@@ -10,6 +10,7 @@
 # build, so the version here follows Debian 12's qt6-base.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/lib.sh"
 
 qt_version=6.4.2
 debian_version=6.4.2+dfsg-10
@@ -31,7 +32,7 @@ features=(
 config_key=$(printf '%s\n' "$debian_version" "${features[@]}" "$(cat "$repo/cmake/mingw-w64-x86_64.cmake")" |
     sha256sum | cut -c1-12)
 
-cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
+cache=$quillmere_cache
 prefix=$cache/qt-$qt_version-mingw64-$config_key
 if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     echo "$prefix"
@@ -47,21 +48,18 @@ if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     exit 0
 fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-
 # apt-get source needs a deb-src entry; it is made from the system's own entry,
 # so the same mirror serves it.
 if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
     src_list=/etc/apt/sources.list.d/quillmere-deb-src.sources
     system_list=/etc/apt/sources.list.d/debian.sources
     if [ -f "$system_list" ]; then
-        sed -e 's/^Types:.*/Types: deb-src/' "$system_list" | "${as_root[@]}" tee "$src_list" >/dev/null
+        sed -e 's/^Types:.*/Types: deb-src/' "$system_list" | as_root tee "$src_list" >/dev/null
     else
         grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            "${as_root[@]}" tee "${src_list%.sources}.list" >/dev/null
+            as_root tee "${src_list%.sources}.list" >/dev/null
     fi
-    "${as_root[@]}" apt-get update -qq
+    as_root apt-get update -qq
 fi
 
 work=$cache/qt-$qt_version-work

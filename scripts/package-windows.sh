@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# Usage: scripts/package-windows.sh [BUILD_DIR]    (default: build-windows)
 # Makes the two Windows artefacts in dist-windows/ from this Linux machine:
 #   quillmere-<version>-win64.zip        the portable program folder
 #   quillmere-<version>-win64-setup.exe  a 64-bit installer (NSIS) of that folder
-# The program comes from the cross build in build-windows/ (configured as
-# scripts/windows-env.sh says; the first run builds Qt for Windows into the
-# cache, later runs reuse it). The folder holds what the program loads and the
-# licences of what it ships, stripped; every DLL any of it imports is either
-# in the folder or part of Windows, or the script stops.
+# The program comes from the cross build (the windows preset) in BUILD_DIR;
+# the first run builds Qt for Windows into the cache, later runs reuse it. The
+# folder holds what the program loads and the licences of what it ships,
+# stripped; every DLL any of it imports is either in the folder or part of
+# Windows, or the script stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+build=${1:-build-windows}
 
-scripts/setup.sh windows
-source scripts/windows-env.sh
-configure_windows_build
-cmake --build "$windows_build" --target quillmere -j"$(nproc)"
+setup_groups windows
+configure_windows_build "$build"
+cmake --build "$build" --target quillmere -j"$(nproc)"
 
 version=$(project_version)
 [ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt's project()" >&2; exit 1; }
 name=quillmere-$version-win64
-work=$PWD/$windows_build/package
+work=$(cd "$build" && pwd)/package
 stage=$work/$name
 rm -rf "$work"
 mkdir -p "$stage/platforms" "$stage/imageformats" "$stage/styles" "$stage/licenses"
@@ -30,7 +32,7 @@ runtime() { "$mingw-g++-posix" -print-file-name="$1"; }
 
 # The program and what it carries beside itself (its number's face and that
 # face's licence), as the build's install rules name them.
-cmake --install "$windows_build" --prefix "$work/install" >/dev/null
+cmake --install "$build" --prefix "$work/install" --component program >/dev/null
 cp -r "$work/install/bin/." "$stage/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
 cp "$(runtime libstdc++-6.dll)" "$(runtime libgcc_s_seh-1.dll)" "$(runtime libwinpthread-1.dll)" "$stage/"

@@ -8,13 +8,14 @@
 # apt's and dpkg's own output goes to a log; each step prints one line, and
 # the log's last lines only when the step fails.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 groups=(run test windows)
 declare -A packages=(
-    [run]="cmake make g++ qt6-base-dev libfontconfig-dev fonts-liberation"
+    [run]="cmake ninja-build g++ qt6-base-dev libfontconfig-dev fonts-liberation"
     [test]="xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
-            desktop-file-utils appstream dpkg-dev file lintian man-db"
-    [windows]="g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis zip unzip dpkg-dev xvfb xauth openbox
+            clang-format-14 desktop-file-utils appstream dpkg-dev file lintian man-db"
+    [windows]="g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip dpkg-dev xvfb xauth openbox
                xdotool x11-utils"
 )
 
@@ -46,15 +47,13 @@ done
 
 log=${TMPDIR:-/tmp}/quillmere-setup.log
 : >"$log"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 # Runs a command as root with its output in the log, after one line saying what it does.
 step() {
     local what=$1
     shift
     echo "setup.sh: $what"
-    if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1; then
+    if ! as_root env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1; then
         echo "setup.sh: that failed; the end of $log:" >&2
         tail -n 20 "$log" >&2
         exit 1
