@@ -25,14 +25,9 @@ void Quillmere::moveToScreenCentre()
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 
-QRect Quillmere::outerGeometry() const
-{
-    return frameGeometry();
-}
-
 QMargins Quillmere::frameMargins() const
 {
-    const QRect outer = outerGeometry();
+    const QRect outer = frameGeometry();
     const QRect inner = geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
@@ -141,7 +136,7 @@ void Quillmere::layOutForAwaitedSize()
 
 void Quillmere::layOutForNewSize()
 {
-    decodePictureFor(size());
+    m_stagePicture.decodeFor(size());
     Stick();
     m_savedScaleWidth = twips::fromPixels(width());
     m_savedScaleHeight = twips::fromPixels(height());

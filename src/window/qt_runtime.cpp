@@ -90,9 +90,11 @@ bool QtRuntime::canPlaceWindows() const
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-bool QtRuntime::isLoadingFonts() const
+void QtRuntime::whileFontsLoad(const std::function<void()> &work)
 {
-    return isFontConfigurationLoading();
+    if (isFontConfigurationLoading())
+        work();
+    awaitFontConfiguration();
 }
 
 QTime QtRuntime::currentTime() const

@@ -15,7 +15,7 @@ public:
     std::filesystem::path programFolder() const override;
     QRect screenGeometry(const QWidget &window) const override;
     bool canPlaceWindows() const override;
-    bool isLoadingFonts() const override;
+    void whileFontsLoad(const std::function<void()> &work) override;
     UnitRandom &random() override { return m_random; }
     std::filesystem::path dataFolder() const override;
     FailedLogWriteChoice askAfterFailedLogWrite(QWidget *parent, const QString &text, const QString &title,

@@ -5,50 +5,18 @@
 #include "draw/game.h"
 #include "log/game_log.h"
 #include "window/design.h"
+#include "window/design_controls.h"
+#include "window/stage_picture.h"
 
-#include <QImage>
 #include <QMargins>
-#include <QPixmap>
 #include <QWidget>
 
-#include <array>
 #include <cstddef>
-#include <memory>
 #include <optional>
-
-class QLineEdit;
-class QPushButton;
-class QThread;
 
 namespace quillmere {
 
-class DesignLabel;
 class Runtime;
-
-// The widget class the window builds for each kind of design control.
-template<design::ControlKind kind>
-struct WidgetFor
-{
-    using type = DesignLabel; // a ShrinkToFitLabel is a DesignLabel too
-};
-template<>
-struct WidgetFor<design::ControlKind::PushButton>
-{
-    using type = QPushButton;
-};
-template<>
-struct WidgetFor<design::ControlKind::TextBox>
-{
-    using type = QLineEdit;
-};
-
-// A part of the stage picture from its top-left corner, and the whole picture's
-// size where the part was decoded from it.
-struct PicturePart
-{
-    QImage image;
-    QSize pictureSize;
-};
 
 // The program's one window: the raffle's controls over the background picture,
 // the GO action, the full-screen switch and the keys. The game's decisions live
@@ -59,9 +27,10 @@ class Quillmere : public QWidget
     Q_DISABLE_COPY_MOVE(Quillmere)
 
 public:
-    // Builds the window from its design, centred on the screen, and loads it.
+    // Builds the window from its design and loads it. Where the platform lets
+    // the program place its windows it stands centred on the screen; under
+    // Wayland the compositor places it.
     explicit Quillmere(Runtime &runtime, QWidget *parent = nullptr);
-    ~Quillmere() override;
 
     // The ticket drawn last.
     qint16 currentNumber = 0;
@@ -77,7 +46,9 @@ public:
     [[nodiscard]] bool StoreGame();
 
     const Game &game() const { return m_game; }
-    bool isFullScreen() const { return m_isFullScreen; }
+    // Whether the operator switched to full screen last; under Wayland the
+    // compositor may not have given the window the screen yet.
+    bool isShowingFullScreen() const { return m_isFullScreen; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,6 +61,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend void prepareBackingStore(Quillmere &window); // makes the native window ahead
+
     // How an attempt to put the drawn list in a log ended.
     enum class Stored {
         Logged,
@@ -99,7 +72,7 @@ private:
     // StoreGame's work; with `ending`, the box also offers to end without the game.
     Stored storeDrawnList(bool ending);
 
-    // The control built from the design row `id`, as the class its kind makes.
+    // The control made from the design row `id`, as the class its kind makes.
     template<design::ControlId id>
     auto *control() const
     {
@@ -107,22 +80,14 @@ private:
         return static_cast<typename WidgetFor<design::controls[index].kind>::type *>(m_controls[index]);
     }
 
-    void setupControls();
-    void prepareBackingStore();
+    void connectControls();
     void setupFocusOrder();
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);
     void setLinkColour(quint32 colour);
-    void decodePictureFor(QSize inner);
-    // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
-    bool pictureHolds(QSize covered, qreal ratio) const;
-    void takePicture(PicturePart part, qreal ratio);
-    void decodeFullScreenPictureAhead();
-    void takePictureAhead();
 
     // Where the window stands and how it changes size (full_screen.cpp).
     void moveToScreenCentre();
-    QRect outerGeometry() const;
     QMargins frameMargins() const;
     QRect savedOuterGeometry() const;
     void setOuterGeometry(QPoint outerTopLeft, QSize inner);
@@ -143,20 +108,10 @@ private:
 
     Runtime &m_runtime;
     Game m_game;
-    QSize m_pictureSize; // the whole picture's size, once a part beyond the corner is read
-    QPixmap m_picture;   // the part of the picture decoded so far, from its top-left corner
-    // Full screen's part of the picture, decoded on a thread after the first
-    // frame: the part, `m_aheadCovered` device pixels at `m_aheadRatio`, is
-    // `m_aheadPart` once the thread is done, until the window takes it.
-    std::unique_ptr<QThread> m_pictureAhead;
-    QSize m_aheadCovered;
-    qreal m_aheadRatio = 0;
-    PicturePart m_aheadPart;
-    // False until the first frame: the window icon holds the title bar's sizes
-    // alone, and full screen's part of the picture is not decoded yet.
+    StagePicture m_stagePicture{*this};
+    // False until the first frame, after which its work is queued (first_frame.h).
     bool m_isPastFirstFrame = false;
-    // In the design table's order: m_controls[i] was built from design::controls[i].
-    std::array<QWidget *, design::controlCount> m_controls{};
+    DesignControls m_controls{};
 
     bool m_isFullScreen = false;
     // The inner size a switch asked the compositor for, until the window has it.

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 
 class QUrl;
 class QWidget;
@@ -42,9 +43,10 @@ public:
     // Whether the platform lets the program place and size its own window. A
     // Wayland compositor does both itself, whatever the program asks.
     virtual bool canPlaceWindows() const = 0;
-    // Whether the system's font configuration is still being read, on a thread
-    // since start-up: the window does work that needs no fonts meanwhile.
-    virtual bool isLoadingFonts() const = 0;
+    // Runs `work`, which must measure no text, if the system's font
+    // configuration is still being read (on a thread since start-up), then waits
+    // until it is read: text measured before would read it a second time.
+    virtual void whileFontsLoad(const std::function<void()> &work) = 0;
     // The generator the draws pick with.
     virtual UnitRandom &random() = 0;
     // This user's own folder for the program's data, where the log goes when

@@ -35,7 +35,11 @@ public:
     std::filesystem::path programFolder() const override { return folder; }
     QRect screenGeometry(const QWidget &) const override { return screen; }
     bool canPlaceWindows() const override { return placesWindows; }
-    bool isLoadingFonts() const override { return loadingFonts; }
+    void whileFontsLoad(const std::function<void()> &work) override
+    {
+        if (loadingFonts)
+            work();
+    }
     UnitRandom &random() override { return *drawsWith; }
     std::filesystem::path dataFolder() const override { return data; }
     // Recorded in messages like showCritical; answers with the next of

@@ -124,7 +124,7 @@ private slots:
         const QRect atLoad = rig->window->frameGeometry();
 
         switchScreen();
-        QVERIFY(rig->window->isFullScreen());
+        QVERIFY(rig->window->isShowingFullScreen());
         QVERIFY(!rig->window->isMaximized());
         QCOMPARE(rig->window->frameGeometry(), QRect(QPoint(0, 0), screen));
         QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());
@@ -133,7 +133,7 @@ private slots:
         verifyAnchored();
 
         switchScreen();
-        QVERIFY(!rig->window->isFullScreen());
+        QVERIFY(!rig->window->isShowingFullScreen());
         QCOMPARE(rig->window->size(), QSize(522, 381));
         QCOMPARE(rig->window->frameGeometry(), atLoad);
         QCOMPARE(rig->window->minimumSize(), rig->window->maximumSize());

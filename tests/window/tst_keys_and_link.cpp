@@ -72,12 +72,12 @@ private slots:
         if (key == Qt::Key_F2) {
             QCOMPARE(rig->window->game().nextDraw(), qint16(2));
             QCOMPARE(rig->control<QPushButton>(u"cmdRun"_s)->text(), u"1"_s);
-            QVERIFY(!rig->window->isFullScreen());
+            QVERIFY(!rig->window->isShowingFullScreen());
             if (!box) // a text box is hidden by the draw and gives up the focus
                 QCOMPARE(QApplication::focusWidget(), target);
         } else {
             QCOMPARE(rig->window->game().nextDraw(), qint16(1));
-            QVERIFY(rig->window->isFullScreen());
+            QVERIFY(rig->window->isShowingFullScreen());
             QCOMPARE(QApplication::focusWidget(), rig->control(u"cmdRun"_s));
         }
         QVERIFY(rig->runtime.messages.empty());

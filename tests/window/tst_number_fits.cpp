@@ -143,7 +143,7 @@ private slots:
         auto *number = rig.control<QLabel>(u"lblCurrentNumber"_s);
         if (fullScreen) {
             QTest::mouseClick(rig.control(u"CmdFullScreen"_s), Qt::LeftButton);
-            QVERIFY(rig.window->isFullScreen());
+            QVERIFY(rig.window->isShowingFullScreen());
         }
 
         if (shown != Shown::AtRest) {
