@@ -60,12 +60,14 @@ struct LogAppendResult
     std::optional<LineLeftInLog> leftInLog;
 };
 
-// Appends a game's line to the file at path, creating it when missing, as UTF-8,
-// and flushes it (and the folder, for a new log) to disk. The time and date are
-// read once the file is open. The append holds an exclusive lock, so copies of
-// the program sharing the log take turns; another program that holds the log
-// for longer than a second fails the append ("in use by another program"),
-// with whileWaiting called now and then meanwhile. A log whose last line is
+// Appends a game's line to the file at path as UTF-8, creating the file when
+// missing, and flushes it (and the folder, for a new log) to disk. A missing
+// folder fails the append, with the reason making it meets where it cannot be
+// made. The time and date are read once the file is open. The append holds an
+// exclusive lock, so copies of the program sharing the log take turns; another
+// program that holds a lock on the log (on Linux: flock, POSIX or OFD) for
+// longer than a second fails the append ("in use by another program"), with
+// whileWaiting called now and then meanwhile. A log whose last line is
 // torn gets a line break first; a log open for reading whose last byte cannot
 // be read fails the append rather than risk gluing the line to a fragment. Only
 // regular files are written to, and the open never waits (a FIFO is refused).

@@ -15,7 +15,7 @@ std::filesystem::path gameLogLocation(const std::filesystem::path &programFolder
     if (dataFolder.empty() || dataFolder.is_relative())
         return {};
     // A folder that cannot be made shows up as the append's own failure, with
-    // the path it tried.
+    // the path it tried and the reason making the folder meets.
     QString ignored;
     makeFolderDurably(dataFolder, &ignored);
     return gameLogPath(dataFolder);

@@ -86,6 +86,17 @@ bool isSystemFolder(const std::filesystem::path &folder)
     return false;
 }
 
+// The folders of folder's path that are missing, innermost first.
+std::vector<std::filesystem::path> missingFolders(const std::filesystem::path &folder)
+{
+    std::vector<std::filesystem::path> missing;
+    std::error_code status;
+    for (std::filesystem::path at = folder; !std::filesystem::exists(at, status) && at != at.parent_path();
+         at = at.parent_path())
+        missing.push_back(at);
+    return missing;
+}
+
 } // namespace
 
 std::filesystem::path executableFolder()
@@ -138,12 +149,7 @@ bool isWritableFolder(const std::filesystem::path &folder)
 
 bool makeFolderDurably(const std::filesystem::path &folder, QString *error)
 {
-    // The missing folders, innermost first.
-    std::vector<std::filesystem::path> missing;
-    std::error_code status;
-    for (std::filesystem::path at = folder; !std::filesystem::exists(at, status) && at != at.parent_path();
-         at = at.parent_path())
-        missing.push_back(at);
+    const std::vector<std::filesystem::path> missing = missingFolders(folder);
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
         // Another copy of the program may make the same folder meanwhile.
         if (::mkdir(made->c_str(), 0777) != 0 && errno != EEXIST) {
@@ -156,6 +162,18 @@ bool makeFolderDurably(const std::filesystem::path &folder, QString *error)
             return false;
     }
     return true;
+}
+
+QString whyFolderCannotBeMade(const std::filesystem::path &folder)
+{
+    const std::vector<std::filesystem::path> missing = missingFolders(folder);
+    if (missing.empty())
+        return {};
+    const std::filesystem::path &outermost = missing.back();
+    if (::mkdir(outermost.c_str(), 0700) != 0)
+        return errno == EEXIST ? QString() : qt_error_string(errno);
+    ::rmdir(outermost.c_str());
+    return {};
 }
 
 bool syncFolderOf(const std::filesystem::path &path, QString *error)

@@ -21,8 +21,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace quillmere;
 using namespace quillmere::testing;
@@ -67,6 +70,34 @@ class LogFaults : public QObject
             fault->remove();
             fault.reset();
         }
+    }
+
+    // The user's data folder as the program finds it with XDG_DATA_HOME and
+    // HOME set so ("" for unset); the environment is put back afterwards.
+    static std::filesystem::path dataFolderWith(const QString &dataHome, const QString &home)
+    {
+        const char *names[] = {"XDG_DATA_HOME", "HOME"};
+        const QString values[] = {dataHome, home};
+        std::optional<QByteArray> saved[2];
+        for (int i = 0; i < 2; ++i) {
+            if (qEnvironmentVariableIsSet(names[i]))
+                saved[i] = qgetenv(names[i]);
+            if (values[i].isEmpty())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], QFile::encodeName(values[i]));
+        }
+        const QString savedName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(u"Quillmere"_s);
+        const std::filesystem::path folder = QtRuntime().dataFolder();
+        QCoreApplication::setApplicationName(savedName);
+        for (int i = 0; i < 2; ++i) {
+            if (saved[i])
+                qputenv(names[i], *saved[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        return folder;
     }
 
 private slots:
@@ -153,17 +184,7 @@ private slots:
     void readOnlyProgramFolderSendsTheLogToTheDataFolder()
     {
         const QString dataHome = base() + u"/data home"_s;
-        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        const QString savedName = QCoreApplication::applicationName();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
-        QCoreApplication::setApplicationName(u"Quillmere"_s);
-        rig->runtime.data = QtRuntime().dataFolder();
-        QCoreApplication::setApplicationName(savedName);
-        if (hadDataHome)
-            qputenv("XDG_DATA_HOME", savedDataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
+        rig->runtime.data = dataFolderWith(dataHome, QString()); // HOME plays no part
         const QString dataLog = dataHome + u"/Quillmere/Games.dat"_s;
         QCOMPARE(displayPath(gameLogPath(rig->runtime.data)), dataLog);
 
@@ -186,6 +207,63 @@ private slots:
         QVERIFY(rig->runtime.messages.empty());
         QCOMPARE(fileBytes(logPath()), earlierGame + second.toUtf8() + loggedAt);
         QCOMPARE(fileBytes(dataLog), first.toUtf8() + loggedAt);
+    }
+
+    void unmakeableDataFolderIsTheReason_data()
+    {
+        // Folders in the scratch folder: XDG_DATA_HOME ("" for unset), and the
+        // existing folder the fault makes read-only, where the data folder's
+        // first missing folder would go.
+        QTest::addColumn<QString>("dataHome");
+        QTest::addColumn<QString>("readOnly");
+        QTest::newRow("HOME not writable") << QString() << u"home"_s;
+        QTest::newRow("XDG_DATA_HOME not writable") << u"data home"_s << u"data home"_s;
+    }
+
+    // A data folder that cannot be made: the box gives the reason its making
+    // failed with, not the open's that would follow. Once the fault is gone,
+    // the next press makes the folder and logs the game there.
+    void unmakeableDataFolderIsTheReason()
+    {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, readOnly);
+        for (const QString &folder : {u"home"_s, dataHome})
+            QVERIFY(folder.isEmpty() || QDir(base()).mkpath(folder));
+        rig->runtime.folder.clear(); // the system could not say where the program is
+        rig->runtime.data =
+            dataFolderWith(dataHome.isEmpty() ? QString() : base() + u'/' + dataHome, base() + u"/home"_s);
+        const QString dataLog = displayPath(gameLogPath(rig->runtime.data));
+        QVERIFY(dataLog.startsWith(base() + u'/' + readOnly + u'/'));
+        const QString firstMissing =
+            base() + u'/' + readOnly + u'/' + dataLog.mid(base().size() + readOnly.size() + 2).section(u'/', 0, 0);
+
+        QStringList tried;
+        fault = makeLogFault(LogFault::ReadOnlyFolder, base() + u'/' + readOnly, &tried);
+        if (!fault)
+            QSKIP(qPrintable(u"no way to make the folder read-only here: "_s + tried.join(u"; "_s)));
+        qInfo("%s", qPrintable(fault->how));
+        // What making that folder meets under this fault.
+        fault->enter();
+        const int made = ::mkdir(QFile::encodeName(firstMissing).constData(), 0777);
+        const int error = errno;
+        fault->leave();
+        QVERIFY2(made != 0, "the fault did not stop making a folder");
+        const QString reason = u"("_s + qt_error_string(error).toUpper() + u")"_s;
+        const QByteArray before = snapshot(base());
+
+        const QString list = playGame(u"3"_s);
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+        const QString &text = rig->runtime.messages.front().text;
+        QVERIFY2(text.contains(dataLog), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(u"not "_s + reason + u": "_s + text));
+        QVERIFY(!rig->window->game().gameClosed());
+        QCOMPARE(snapshot(base()), before);
+
+        removeFault();
+        pressGo();
+        QCOMPARE(rig->runtime.messages.size(), 1u);
+        QVERIFY(rig->window->game().gameClosed());
+        QCOMPARE(fileBytes(dataLog), list.toUtf8() + loggedAt);
     }
 
     void thousandGamesReadBack()
