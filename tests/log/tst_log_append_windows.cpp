@@ -382,6 +382,23 @@ private slots:
         QCOMPARE(fileBytes(logPath()), after);
     }
 
+    // The user's data folder that cannot be made (access rules deny adding
+    // folders where it would go): the append gives the reason making it meets,
+    // not the open's "cannot find the path", and leaves nothing behind.
+    void unmakeableFolderIsTheReason()
+    {
+        DenyAddingFiles rules(folder());
+        QVERIFY(rules.inPlace());
+        const QString data = dir->filePath(u"Quillmere"_s);
+        QString makingMeets;
+        QVERIFY(!makeFolderDurably(nativePath(data), &makingMeets));
+
+        const LogAppendResult result = append(data + u"/Games.dat"_s);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, makingMeets);
+        QVERIFY(QDir(folder()).isEmpty());
+    }
+
     // The log goes beside the program only where this user may add files,
     // whatever the folder's read-only attribute says, and never into the
     // folders programs and Windows are installed in.
