@@ -127,12 +127,12 @@ HWND windowOf(DWORD id)
     } search{id, nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) {
-            auto *search = reinterpret_cast<Search *>(data);
+            auto *wanted = reinterpret_cast<Search *>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner != search->id || !IsWindowVisible(window))
+            if (owner != wanted->id || !IsWindowVisible(window))
                 return TRUE;
-            search->found = window;
+            wanted->found = window;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
