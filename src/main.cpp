@@ -6,6 +6,7 @@
 #include "window/number_face.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
+#include "window/ways_out.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     quillmere::addCarriedNumberFace(QCoreApplication::applicationDirPath());
     quillmere::QtRuntime runtime;
     quillmere::Quillmere window(runtime);
+    quillmere::leadWaysOutToTheWindow(window);
     window.show();
     return app->exec();
 }

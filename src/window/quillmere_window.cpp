@@ -186,20 +186,20 @@ Quillmere::Stored Quillmere::storeDrawnList(bool ending)
     const QString list = control<lblDrawn>()->text();
     if (list.isEmpty())
         return Stored::Logged;
+    if (m_isEnding)
+        return Stored::Waiting; // the end's own try decided
     std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
     for (;;) {
-        // While another program holds the log, the window keeps showing the
-        // closed game; nothing else runs meanwhile.
-        const LogAppendResult result = path.empty()
-            ? LogAppendResult{false, QStringLiteral("no folder for the log"), std::nullopt}
-            : appendGameLine(path, list, m_runtime, m_lineLeftInLog, [this] { repaint(); });
-        // What a try on another file left or took back says nothing about this one.
-        if (result.ok || result.leftInLog || (m_lineLeftInLog && m_lineLeftInLog->path == path))
-            m_lineLeftInLog = result.leftInLog;
+        const LogAppendResult result = appendDrawnList(path, list);
         if (result.ok)
             return Stored::Logged;
-        switch (m_runtime.askAfterFailedLogWrite(this, failedLogWriteText(path, result, ending),
-                                                 QStringLiteral("ERROR"), ending)) {
+        const FailedLogWriteChoice choice = m_runtime.askAfterFailedLogWrite(
+            this, failedLogWriteText(path, result, ending), QStringLiteral("ERROR"), ending);
+        // An end no one is asked about came while the box was up: its own
+        // try decided, and nothing here writes the game again.
+        if (m_isEnding)
+            return Stored::Waiting;
+        switch (choice) {
         case FailedLogWriteChoice::Retry:
             break;
         case FailedLogWriteChoice::SaveAs:
@@ -214,6 +214,63 @@ Quillmere::Stored Quillmere::storeDrawnList(bool ending)
             return Stored::Abandoned;
         }
     }
+}
+
+LogAppendResult Quillmere::appendDrawnList(const std::filesystem::path &path, const QString &list)
+{
+    // While another program holds the log, the window keeps showing the
+    // closed game; nothing else runs meanwhile.
+    const LogAppendResult result = path.empty()
+        ? LogAppendResult{false, QStringLiteral("no folder for the log"), std::nullopt}
+        : appendGameLine(path, list, m_runtime, m_lineLeftInLog, [this] { repaint(); });
+    // What a try on another file left or took back says nothing about this one.
+    if (result.ok || result.leftInLog || (m_lineLeftInLog && m_lineLeftInLog->path == path))
+        m_lineLeftInLog = result.leftInLog;
+    return result;
+}
+
+std::optional<UnloggedGame> Quillmere::endUnasked()
+{
+    m_isEnding = true;
+    if (!m_game.awaitsLog())
+        return std::nullopt;
+    const QString list = control<lblDrawn>()->text();
+    const std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    const LogAppendResult result = appendDrawnList(path, list);
+    if (result.ok) {
+        m_game.markClosed();
+        return std::nullopt;
+    }
+    return UnloggedGame{logLine(list, m_runtime.currentTime(), m_runtime.currentDate()), path, result.error};
+}
+
+bool Quillmere::endForSession()
+{
+    if (!m_game.awaitsLog())
+        return true;
+    switch (storeDrawnList(true)) {
+    case Stored::Logged:
+        m_game.markClosed();
+        return true;
+    case Stored::Waiting:
+        return false;
+    case Stored::Abandoned:
+        // The operator gave the game up: the quit that ends the session asks no more.
+        m_isEnding = true;
+        return true;
+    }
+    return true;
+}
+
+void Quillmere::nativeWindowDestroyed()
+{
+    if (close())
+        return;
+    // The operator kept a game the log has not taken: a new native window
+    // shows it again, where the platform puts it.
+    destroy();
+    create();
+    show();
 }
 
 void Quillmere::Form_KeyDown(qint16 keyCode)
@@ -256,7 +313,7 @@ void Quillmere::closeEvent(QCloseEvent *event)
     // A game in progress ends unlogged, as always. A closed game the log has
     // not taken yet was promised to be kept: one more try, then the operator
     // decides, and only an explicit choice ends the program without it.
-    if (m_game.awaitsLog()) {
+    if (m_game.awaitsLog() && !m_isEnding) {
         switch (storeDrawnList(true)) {
         case Stored::Logged:
             m_game.markClosed();

@@ -12,11 +12,20 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 
 namespace quillmere {
 
 class Runtime;
+
+// A closed game's log line that is in no file as the program ends.
+struct UnloggedGame
+{
+    QString line; // as the log would have it, CR LF included
+    std::filesystem::path logPath;
+    QString error; // why the log did not take it
+};
 
 // The program's one window: the raffle's controls over the background picture,
 // the GO action, the full-screen switch and the keys. The game's decisions live
@@ -45,6 +54,19 @@ public:
     // chooses: retry, append it to another file, or cancel; false after a cancel.
     [[nodiscard]] bool StoreGame();
 
+    // The ways the program is ended from outside (ways_out.h). A closed game
+    // the log has not taken is kept as at Exit: one more try, then the operator
+    // decides. endForSession: a session that logs out or shuts down and lets the
+    // program ask; false when the operator keeps the game, and the program.
+    [[nodiscard]] bool endForSession();
+    // An end no one can be asked about, such as a signal: one more try, no box,
+    // and from now on no box and no further write. The game when its line is
+    // still in no file.
+    [[nodiscard]] std::optional<UnloggedGame> endUnasked();
+    // The native window was destroyed by another program: closed as by its close
+    // button, and shown anew when the operator keeps the game.
+    void nativeWindowDestroyed();
+
     const Game &game() const { return m_game; }
     // Whether the operator switched to full screen last; under Wayland the
     // compositor may not have given the window the screen yet.
@@ -71,6 +93,8 @@ private:
     };
     // StoreGame's work; with `ending`, the box also offers to end without the game.
     Stored storeDrawnList(bool ending);
+    // One try of the list at `path`, keeping what a failed write left in it.
+    LogAppendResult appendDrawnList(const std::filesystem::path &path, const QString &list);
 
     // The control made from the design row `id`, as the class its kind makes.
     template<design::ControlId id>
@@ -127,6 +151,8 @@ private:
     // The frame around the inner area when the geometry was captured; before the
     // window is first shown a window manager has not framed it yet.
     QMargins m_savedFrame;
+    // Set once the program ends without asking anyone: nothing asks or writes after the end's try.
+    bool m_isEnding = false;
     // The part of the list a failed write left in a log, for the retry to finish.
     std::optional<LineLeftInLog> m_lineLeftInLog;
     // The inner size the tagged controls were last laid out for, in twips.
