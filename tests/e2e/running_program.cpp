@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <signal.h>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmere::e2e {
@@ -113,9 +115,8 @@ RunningProgram::~RunningProgram()
         m_process.kill();
         m_process.waitForFinished(patience);
     }
-    const QByteArray output = m_process.readAll();
-    if (QTest::currentTestFailed() && !output.isEmpty())
-        qInfo("The program wrote:\n%s", output.constData());
+    if (QTest::currentTestFailed() && !output().isEmpty())
+        qInfo("The program wrote:\n%s", m_output.constData());
 }
 
 QString RunningProgram::logPath() const
@@ -383,6 +384,37 @@ bool RunningProgram::waitForCleanExit()
         return false;
     }
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+std::optional<int> RunningProgram::waitForExitCode()
+{
+    if (!m_process.waitForFinished(patience)) {
+        qWarning("the program is still running");
+        return std::nullopt;
+    }
+    if (m_process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_process.exitCode();
+}
+
+bool RunningProgram::sendSignal(int signal)
+{
+    if (!isRunning() || ::kill(pid_t(m_process.processId()), signal) != 0) {
+        qWarning("cannot send signal %d to the program", signal);
+        return false;
+    }
+    return true;
+}
+
+bool RunningProgram::destroyWindow()
+{
+    return xdotool({u"windowclose"_s, m_window}).has_value();
+}
+
+QByteArray RunningProgram::output()
+{
+    m_output += m_process.readAll();
+    return m_output;
 }
 
 } // namespace quillmere::e2e

@@ -132,6 +132,15 @@ public:
 
     // Waits for the program to end by itself and says whether it ended normally.
     [[nodiscard]] bool waitForCleanExit();
+    // Waits for the program to end by itself and gives its exit status; nullopt
+    // when it crashed or still runs.
+    std::optional<int> waitForExitCode();
+    // Asks the program to end the way the system does, with a signal such as SIGTERM.
+    [[nodiscard]] bool sendSignal(int signal);
+    // Destroys the window outright, as another program can (xdotool windowclose).
+    [[nodiscard]] bool destroyWindow();
+    // All the program has written to its standard output and error so far.
+    QByteArray output();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
@@ -147,7 +156,8 @@ private:
     QString m_locale;
     QString m_scaleFactor;
     QProcess m_process;
-    QString m_window; // xdotool's id of the main window
+    QString m_window;    // xdotool's id of the main window
+    QByteArray m_output; // what output() has read
     int m_copies = 0;
 };
 
