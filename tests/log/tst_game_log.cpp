@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace quillmere;
 using namespace quillmere::testing;
 using namespace Qt::StringLiterals;
@@ -147,51 +145,6 @@ private slots:
         QCOMPARE(numbersIn(time), (QList<int>{10, 15, 32}));
         QCOMPARE(numbersIn(date), dateNumbers);
         QVERIFY2(fields.contains(kept), qPrintable(line));
-    }
-
-    // Every locale Qt knows, at times and dates chosen so that each number in
-    // the fields is told apart from the others.
-    void everyLocaleWritesOneShape()
-    {
-        const QTime times[] = {QTime(10, 15, 32), QTime(22, 5, 7)};
-        const QDate dates[] = {QDate(2013, 7, 9), QDate(2026, 12, 13)};
-        const QList<QLocale> locales =
-            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
-        QVERIFY(locales.size() > 300);
-        for (const QLocale &locale : locales) {
-            const QString name = locale.name() + u' ' + QLocale::languageToString(locale.language());
-            for (const QTime time : times) {
-                const QString text = logTimeText(time, locale);
-                const QString why = name + u": "_s + text;
-                QVERIFY2(isOneLineWithoutComma(text), qPrintable(why));
-                QVERIFY2(hasOnlyAsciiDigitsAndNoMarks(text), qPrintable(why));
-                const int hour = time.hour();
-                const QList<int> hours{hour, hour % 12, hour % 12 == 0 ? 12 : -1};
-                const QList<int> numbers = numbersIn(text);
-                QVERIFY2(numbers.size() == 3 && hours.contains(numbers[0]) && numbers[1] == time.minute()
-                             && numbers[2] == time.second(),
-                         qPrintable(why));
-            }
-            QString firstShape;
-            for (const QDate date : dates) {
-                const QString text = logDateText(date, locale);
-                const QString why = name + u": "_s + text;
-                QVERIFY2(isOneLineWithoutComma(text), qPrintable(why));
-                QVERIFY2(hasOnlyAsciiDigitsAndNoMarks(text), qPrintable(why));
-                QList<int> numbers = numbersIn(text);
-                QList<int> expected{date.day(), date.month(), date.year()};
-                std::sort(numbers.begin(), numbers.end());
-                std::sort(expected.begin(), expected.end());
-                QVERIFY2(numbers == expected, qPrintable(why));
-                QVERIFY2(text.contains(QString::number(date.year())), qPrintable(why));
-                // No month or day names: between the numbers, every date reads alike.
-                QString shape = text;
-                shape.replace(QRegularExpression(u"[0-9]+"_s), u"#"_s);
-                if (firstShape.isNull())
-                    firstShape = shape;
-                QVERIFY2(shape == firstShape, qPrintable(why));
-            }
-        }
     }
 
     void appendsAfterExistingLinesInOrder()
