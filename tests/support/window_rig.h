@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "window/quillmere_window.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -50,6 +51,10 @@ struct WindowRig
     }
 
     QString logPath() const { return folder.filePath(QStringLiteral("Games.dat")); }
+    // A folder named Games.dat blocks the program folder's log, a fault that
+    // holds even for root; unblocking takes it away again.
+    bool blockLog() const { return QDir(folder.path()).mkdir(QStringLiteral("Games.dat")); }
+    bool unblockLog() const { return QDir(folder.path()).rmdir(QStringLiteral("Games.dat")); }
 };
 
 } // namespace quillmere::testing

@@ -50,10 +50,6 @@ class GoAction : public QObject
         [&] { QVERIFY2(visible == 0 || visible == hideGroup.size(), "the entries show or hide together"); }();
         return visible > 0;
     }
-    // The program folder's own log is blocked by a folder of that name: a
-    // fault that holds even for root.
-    void blockLog() const { QVERIFY(QDir(rig->folder.path()).mkdir(u"Games.dat"_s)); }
-    void unblockLog() const { QVERIFY(QDir(rig->folder.path()).rmdir(u"Games.dat"_s)); }
     double numberSize() const { return rig->control(u"lblCurrentNumber"_s)->font().pointSizeF(); }
 
 private slots:
@@ -194,7 +190,7 @@ private slots:
 
     void aGameTheLogCannotTakeIsKeptUntilItCan()
     {
-        blockLog();
+        QVERIFY(rig->blockLog());
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"3"_s});
         for (int i = 0; i < 4; ++i)
             pressGo();
@@ -215,7 +211,7 @@ private slots:
         QCOMPARE(text(u"cmdRun"_s), u"Start"_s);
         QCOMPARE(text(u"txtPrizes"_s), u"5"_s);
 
-        unblockLog();
+        QVERIFY(rig->unblockLog());
         pressGo(); // retries the close
         QCOMPARE(log(), list.toUtf8() + testing::loggedAt);
         QCOMPARE(rig->runtime.messages.size(), 2u);
@@ -264,7 +260,7 @@ private slots:
         QFile kept(rig->folder.filePath(u"kept.dat"_s));
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(earlier) == earlier.size());
         kept.close();
-        blockLog();
+        QVERIFY(rig->blockLog());
         rig->runtime.failedWriteAnswers.assign(answers.begin(), answers.end());
         for (const QString &file : chosen)
             rig->runtime.chosenLogFiles.push_back(file.isEmpty() ? file : rig->folder.filePath(file));
@@ -332,7 +328,7 @@ private slots:
         QFETCH(QList<FailedLogWriteChoice>, answers);
         QFETCH(bool, ends);
 
-        blockLog();
+        QVERIFY(rig->blockLog());
         enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s});
         pressGo();
         pressGo();
@@ -343,7 +339,7 @@ private slots:
         }
         const QString list = text(u"lblDrawn"_s);
         if (logWorksAgain)
-            unblockLog();
+            QVERIFY(rig->unblockLog());
         rig->runtime.failedWriteAnswers.assign(answers.begin(), answers.end());
         const std::size_t boxesBefore = rig->runtime.messages.size();
 

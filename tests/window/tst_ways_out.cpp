@@ -31,15 +31,12 @@ class WaysOut : public QObject
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QByteArray loggedLine() const { return drawnList().toUtf8() + testing::loggedAt; }
-    // A folder named Games.dat blocks the log even for root.
-    void blockLog() const { QVERIFY(QDir(rig->folder.path()).mkdir(u"Games.dat"_s)); }
-    void unblockLog() const { QVERIFY(QDir(rig->folder.path()).rmdir(u"Games.dat"_s)); }
 
     // Two prizes drawn, then: "playing" stops there; "waiting" closes the game
     // with the log blocked and the box cancelled, so the game waits for the log.
     void playUntil(const QString &game)
     {
-        blockLog();
+        QVERIFY(rig->blockLog());
         rig->enter({.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s});
         pressGo();
         pressGo();
@@ -77,7 +74,7 @@ private slots:
 
         playUntil(game);
         if (logWorksAgain)
-            unblockLog();
+            QVERIFY(rig->unblockLog());
         const std::size_t boxes = rig->runtime.messages.size();
 
         const std::optional<UnloggedGame> unlogged = rig->window->endUnasked();
@@ -126,7 +123,7 @@ private slots:
                 return;
             ended = true;
             if (logWorksAgain)
-                unblockLog();
+                QVERIFY(rig->unblockLog());
             unlogged = rig->window->endUnasked();
         };
         pressGo(); // the close, whose write fails; the end comes while the box is up
@@ -160,7 +157,7 @@ private slots:
 
         playUntil(u"waiting"_s);
         if (logWorksAgain)
-            unblockLog();
+            QVERIFY(rig->unblockLog());
         rig->runtime.failedWriteAnswers.assign(answers.begin(), answers.end());
 
         QCOMPARE(rig->window->endForSession(), ends);
