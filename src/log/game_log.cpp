@@ -54,20 +54,6 @@ LogAppendResult failedWith(const QString &error)
     return {false, error, std::nullopt};
 }
 
-// Why the log cannot be opened: where its folder is missing (the user's data
-// folder that could not be made, one removed since), the reason making that
-// folder meets, if any, rather than the open's "no such file".
-QString whyNotOpened(const LogFile &log, const std::filesystem::path &path)
-{
-    std::error_code status;
-    const std::filesystem::path folder = path.parent_path();
-    if (std::filesystem::status(folder, status).type() == std::filesystem::file_type::not_found) {
-        if (QString why = whyFolderCannotBeMade(folder); !why.isEmpty())
-            return why;
-    }
-    return log.errorString();
-}
-
 } // namespace
 
 std::filesystem::path gameLogPath(const std::filesystem::path &folder)
@@ -80,7 +66,7 @@ LogAppendResult appendGameLine(const std::filesystem::path &path, const QString 
 {
     LogFile log;
     if (!log.open(path))
-        return failedWith(whyNotOpened(log, path));
+        return failedWith(log.errorString());
 
     // The time of the close, not of a wait for another copy's lock.
     const QTime time = clock.currentTime();

@@ -30,12 +30,6 @@ bool isWritableFolder(const std::filesystem::path &folder);
 // false with *error when it cannot.
 bool makeFolderDurably(const std::filesystem::path &folder, QString *error);
 
-// Why folder, which is missing, cannot be made now: the system's reason for
-// refusing its outermost missing folder, which a try makes and at once removes
-// again (a folder this user may not write, a read-only disk). Empty when it
-// could be made, or is there.
-QString whyFolderCannotBeMade(const std::filesystem::path &folder);
-
 // Syncs the folder holding path, so a new file's name survives a power cut (a
 // no-op on Windows).
 bool syncFolderOf(const std::filesystem::path &path, QString *error);

@@ -164,18 +164,6 @@ bool makeFolderDurably(const std::filesystem::path &folder, QString *error)
     return true;
 }
 
-QString whyFolderCannotBeMade(const std::filesystem::path &folder)
-{
-    const std::vector<std::filesystem::path> missing = missingFolders(folder);
-    if (missing.empty())
-        return {};
-    const std::filesystem::path &outermost = missing.back();
-    if (::mkdir(outermost.c_str(), 0700) != 0)
-        return errno == EEXIST ? QString() : qt_error_string(errno);
-    ::rmdir(outermost.c_str());
-    return {};
-}
-
 bool syncFolderOf(const std::filesystem::path &path, QString *error)
 {
     // The folder of the file itself, where the log's path is a link.

@@ -126,27 +126,6 @@ bool makeFolderDurably(const std::filesystem::path &folder, QString *error)
     return false;
 }
 
-QString whyFolderCannotBeMade(const std::filesystem::path &folder)
-{
-    // A pipe's or device's name (\\.\pipe\...) has no folder to make.
-    if (folder.native().starts_with(L"\\\\.\\"))
-        return {};
-    // The outermost missing folder, where SHCreateDirectoryExW would start.
-    std::filesystem::path outermost;
-    std::error_code status;
-    for (std::filesystem::path at = folder.lexically_normal();
-         !std::filesystem::exists(at, status) && at != at.parent_path(); at = at.parent_path())
-        outermost = at;
-    if (outermost.empty())
-        return {};
-    if (!CreateDirectoryW(outermost.c_str(), nullptr)) {
-        const DWORD error = GetLastError();
-        return error == ERROR_ALREADY_EXISTS ? QString() : windowsErrorText(error);
-    }
-    RemoveDirectoryW(outermost.c_str());
-    return {};
-}
-
 bool syncFolderOf(const std::filesystem::path &, QString *)
 {
     // Windows has no call that syncs a folder; NTFS journals a new file's name

@@ -188,9 +188,10 @@ Quillmere::Stored Quillmere::storeDrawnList(bool ending)
         return Stored::Logged;
     if (m_isEnding)
         return Stored::Waiting; // the end's own try decided
-    std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    const LogLocation location = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    std::filesystem::path path = location.path;
     for (;;) {
-        const LogAppendResult result = appendDrawnList(path, list);
+        const LogAppendResult result = appendDrawnList(path, list, location);
         if (result.ok)
             return Stored::Logged;
         const FailedLogWriteChoice choice = m_runtime.askAfterFailedLogWrite(
@@ -216,16 +217,20 @@ Quillmere::Stored Quillmere::storeDrawnList(bool ending)
     }
 }
 
-LogAppendResult Quillmere::appendDrawnList(const std::filesystem::path &path, const QString &list)
+LogAppendResult Quillmere::appendDrawnList(const std::filesystem::path &path, const QString &list,
+                                           const LogLocation &location)
 {
     // While another program holds the log, the window keeps showing the
     // closed game; nothing else runs meanwhile.
-    const LogAppendResult result = path.empty()
+    LogAppendResult result = path.empty()
         ? LogAppendResult{false, QStringLiteral("no folder for the log"), std::nullopt}
         : appendGameLine(path, list, m_runtime, m_lineLeftInLog, [this] { repaint(); });
     // What a try on another file left or took back says nothing about this one.
     if (result.ok || result.leftInLog || (m_lineLeftInLog && m_lineLeftInLog->path == path))
         m_lineLeftInLog = result.leftInLog;
+    // A log in a data folder that could not be made fails for the folder's reason.
+    if (!result.ok && path == location.path && !location.folderError.isEmpty())
+        result.error = location.folderError;
     return result;
 }
 
@@ -235,13 +240,13 @@ std::optional<UnloggedGame> Quillmere::endUnasked()
     if (!m_game.awaitsLog())
         return std::nullopt;
     const QString list = control<lblDrawn>()->text();
-    const std::filesystem::path path = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
-    const LogAppendResult result = appendDrawnList(path, list);
+    const LogLocation location = gameLogLocation(m_runtime.programFolder(), m_runtime.dataFolder());
+    const LogAppendResult result = appendDrawnList(location.path, list, location);
     if (result.ok) {
         m_game.markClosed();
         return std::nullopt;
     }
-    return UnloggedGame{logLine(list, m_runtime.currentTime(), m_runtime.currentDate()), path, result.error};
+    return UnloggedGame{logLine(list, m_runtime.currentTime(), m_runtime.currentDate()), location.path, result.error};
 }
 
 bool Quillmere::endForSession()

@@ -4,6 +4,7 @@
 
 #include "draw/game.h"
 #include "log/game_log.h"
+#include "log/log_location.h"
 #include "window/design.h"
 #include "window/design_controls.h"
 #include "window/stage_picture.h"
@@ -93,8 +94,10 @@ private:
     };
     // StoreGame's work; with `ending`, the box also offers to end without the game.
     Stored storeDrawnList(bool ending);
-    // One try of the list at `path`, keeping what a failed write left in it.
-    LogAppendResult appendDrawnList(const std::filesystem::path &path, const QString &list);
+    // One try of the list at `path`, keeping what a failed write left in it;
+    // `location` is where the log was meant to go.
+    LogAppendResult appendDrawnList(const std::filesystem::path &path, const QString &list,
+                                    const LogLocation &location);
 
     // The control made from the design row `id`, as the class its kind makes.
     template<design::ControlId id>

@@ -465,7 +465,7 @@ private slots:
         const QString data = dir->filePath(u"home/.local/share/Quillmere"_s);
         QVERIFY(QDir().mkpath(dir->filePath(u"home"_s)));
         takeSynced();
-        QCOMPARE(gameLogLocation({}, nativePath(data)), gameLogPath(nativePath(data)));
+        QCOMPARE(gameLogLocation({}, nativePath(data)).path, gameLogPath(nativePath(data)));
         QVERIFY(QFileInfo(data).isDir());
         QCOMPARE(takeSynced(),
                  QStringList({canonical(dir->filePath(u"home"_s)), canonical(dir->filePath(u"home/.local"_s)),

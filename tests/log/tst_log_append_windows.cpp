@@ -15,6 +15,7 @@
 #include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "log/log_location.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 
@@ -383,8 +384,9 @@ private slots:
     }
 
     // The user's data folder that cannot be made (access rules deny adding
-    // folders where it would go): the append gives the reason making it meets,
-    // not the open's "cannot find the path", and leaves nothing behind.
+    // folders where it would go): the log's place comes with the reason making
+    // it meets, which the window shows rather than the open's "cannot find the
+    // path", and nothing is left behind.
     void unmakeableFolderIsTheReason()
     {
         DenyAddingFiles rules(folder());
@@ -393,9 +395,9 @@ private slots:
         QString makingMeets;
         QVERIFY(!makeFolderDurably(nativePath(data), &makingMeets));
 
-        const LogAppendResult result = append(data + u"/Games.dat"_s);
-        QVERIFY(!result.ok);
-        QCOMPARE(result.error, makingMeets);
+        const LogLocation location = gameLogLocation(nativePath(folder()), nativePath(data));
+        QCOMPARE(location.path, gameLogPath(nativePath(data)));
+        QCOMPARE(location.folderError, makingMeets);
         QVERIFY(QDir(folder()).isEmpty());
     }
 

@@ -19,7 +19,7 @@
 using namespace quillmere;
 using namespace Qt::StringLiterals;
 
-class LogLocation : public QObject
+class WhereTheLogGoes : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
         };
 
         const QString location =
-            displayPath(gameLogLocation(nativePath(inScratch(programFolder)), nativePath(inScratch(dataFolder))));
+            displayPath(gameLogLocation(nativePath(inScratch(programFolder)), nativePath(inScratch(dataFolder))).path);
         QCOMPARE(location, inScratch(expected));
         if (!location.isEmpty())
             QVERIFY(QFileInfo(location).dir().exists());
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(scratch.isValid());
         const std::filesystem::path program = nativePath(scratch.path()) / "draws \xff\xfe";
         QVERIFY(std::filesystem::create_directory(program));
-        const std::filesystem::path log = gameLogLocation(program, nativePath(scratch.filePath(u"data"_s)));
+        const std::filesystem::path log = gameLogLocation(program, nativePath(scratch.filePath(u"data"_s))).path;
         QCOMPARE(log, program / "Games.dat");
         QVERIFY(!QFileInfo::exists(scratch.filePath(u"data"_s)));
     }
@@ -151,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LogLocation)
+QTEST_GUILESS_MAIN(WhereTheLogGoes)
 #include "tst_log_location.moc"
