@@ -72,7 +72,10 @@ void EndToEndWaysOut::endedFromOutside()
     const qsizetype line = output.indexOf(lead);
     QCOMPARE(line >= 0, lost);
     if (lost) {
-        const std::optional<QList<LoggedGame>> onStandardError = loggedGames(output.mid(line + lead.size()));
+        // The line, CR LF and all; a sanitizer's report may follow it.
+        const qsizetype start = line + lead.size();
+        const QByteArray lineOnStandardError = output.mid(start, output.indexOf('\n', start) + 1 - start);
+        const std::optional<QList<LoggedGame>> onStandardError = loggedGames(lineOnStandardError);
         QVERIFY2(onStandardError && onStandardError->size() == 1, output.constData());
         QCOMPARE(onStandardError->first().tickets.size(), 2);
     }
