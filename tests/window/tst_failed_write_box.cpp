@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quillmere;
@@ -49,6 +50,9 @@ class FailedWriteBox : public QObject
             QVERIFY(QTest::qWaitForWindowActive(box));
             answered = true;
             act(*box);
+            // A failed check leaves the box up: it must not wait for ever.
+            if (box->isVisible() && !isAnswering(*box))
+                QTimer::singleShot(0, box, &QDialog::reject);
         });
         const FailedLogWriteChoice choice =
             runtime.askAfterFailedLogWrite(&window, u"THE GAME COULD NOT BE WRITTEN TO THE LOG"_s, u"ERROR"_s, true);
@@ -57,16 +61,25 @@ class FailedWriteBox : public QObject
         return choice;
     }
 
+    // A button pressed by its access key or by a shortcut clicks a moment
+    // later, and shows down meanwhile.
+    static bool isAnswering(const QMessageBox &box)
+    {
+        const QList<QAbstractButton *> buttons = box.buttons();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton *b) { return b->isDown(); });
+    }
+
+    // As the keyboard sends it to the widget with the focus, shortcuts and
+    // access keys included.
     static void send(QMessageBox &box, const Key &key)
     {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
         const QString text = key.key == Qt::Key_X ? u"x"_s : key.key == Qt::Key_Space ? u" "_s : QString();
-        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, text, key.autoRepeat);
-        QApplication::sendEvent(target, &press);
-        if (!box.isVisible())
-            return;
-        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, text, key.autoRepeat);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &box, &release);
+        for (const bool press : {true, false}) {
+            if (!box.isVisible())
+                return;
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+            QTest::simulateEvent(target, press, key.key, key.modifiers, text, key.autoRepeat);
+        }
     }
 
 private slots:
@@ -100,9 +113,11 @@ private slots:
         const FailedLogWriteChoice answer = answerBox([&](QMessageBox &box) {
             for (const Key &key : keys)
                 send(box, key);
-            wasStillUp = box.isVisible();
+            wasStillUp = box.isVisible() && !isAnswering(box);
             if (wasStillUp)
                 send(box, Key{Qt::Key_Escape});
+            else
+                QTRY_VERIFY(!box.isVisible());
         });
         QCOMPARE(wasStillUp, stillUp);
         QCOMPARE(answer, choice);
