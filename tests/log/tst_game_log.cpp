@@ -3,10 +3,10 @@
 #include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "log_fields.h"
 #include "platform/paths.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,15 +35,6 @@ bool hasOnlyAsciiDigitsAndNoMarks(const QString &field)
             return false;
     }
     return true;
-}
-
-QList<int> numbersIn(const QString &field)
-{
-    QList<int> numbers;
-    static const QRegularExpression number(u"[0-9]+"_s);
-    for (const QRegularExpressionMatch &match : number.globalMatch(field))
-        numbers.append(match.captured().toInt());
-    return numbers;
 }
 
 } // namespace

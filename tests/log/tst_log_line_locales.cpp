@@ -5,6 +5,7 @@
 // marks, and no text the locale's formats do not hold.
 
 #include "log/game_log.h"
+#include "log_fields.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -14,20 +15,12 @@
 #include <algorithm>
 
 using namespace quillmere;
+using quillmere::testing::numbersIn;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString drawnList = u"88, 23, 57, "_s;
-
-QList<int> numbersIn(const QString &field)
-{
-    QList<int> numbers;
-    static const QRegularExpression number(u"[0-9]+"_s);
-    for (const QRegularExpressionMatch &match : number.globalMatch(field))
-        numbers.append(match.captured().toInt());
-    return numbers;
-}
 
 // A character no log field may hold: a line break or other control, an
 // invisible mark, a space other than the plain one, a digit other than 0-9,
