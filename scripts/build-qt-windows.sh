@@ -8,9 +8,17 @@
 #
 # The host's Qt tools (moc, rcc, uic) of the same version serve the cross
 # build, so the version here follows Debian 12's qt6-base.
+#
+# The DLLs are the same bytes on every machine: Qt is configured for a fixed
+# prefix and installed into the cache with DESTDIR (its CMake files find
+# themselves wherever they lie), the work folder's path is mapped away in
+# every object, rcc and the linker take the source package's own date, and
+# the toolchain file keeps the PE time stamp out.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/lib.sh"
+cd "$repo"
+setup_groups windows
 
 qt_version=6.4.2
 debian_version=6.4.2+dfsg-10
@@ -29,8 +37,11 @@ features=(
     -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
 )
-config_key=$(printf '%s\n' "$debian_version" "${features[@]}" "$(cat "$repo/cmake/mingw-w64-x86_64.cmake")" |
-    sha256sum | cut -c1-12)
+# The prefix Qt is configured for and records in Qt6Core.dll; nothing is ever
+# installed there.
+configured_prefix=/opt/quillmere-qt-$qt_version
+config_key=$(printf '%s\n' "$debian_version" "${features[@]}" "$configured_prefix" \
+    "$(cat "$repo/cmake/mingw-w64-x86_64.cmake")" | sha256sum | cut -c1-12)
 
 cache=$quillmere_cache
 prefix=$cache/qt-$qt_version-mingw64-$config_key
@@ -75,10 +86,16 @@ echo "$orig_sha256  $orig_tarball" | sha256sum --check --strict --quiet || {
 }
 dpkg-source -x --no-check qt6-base_*.dsc source >/dev/null
 
+# The source package's own date stands for every clock the build would read.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l source/debian/changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
+map_paths="-ffile-prefix-map=$work=/qt-build"
+
 echo "build-qt-windows: configuring (log: $work/configure.log)" >&2
 cmake -G Ninja -S source -B build \
     -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix.partial" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$configured_prefix" \
+    -DCMAKE_C_FLAGS="$map_paths" -DCMAKE_CXX_FLAGS="$map_paths" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     "${features[@]}" >configure.log 2>&1 || { tail -40 configure.log >&2; exit 1; }
@@ -86,9 +103,9 @@ cmake -G Ninja -S source -B build \
 echo "build-qt-windows: building, about 40 minutes on two cores (log: $work/build.log)" >&2
 start=$(date +%s)
 cmake --build build -j"$(nproc)" >build.log 2>&1 || { tail -40 build.log >&2; exit 1; }
-rm -rf "$prefix.partial"
-cmake --install build >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
-mv "$prefix.partial" "$prefix"
+rm -rf stage
+DESTDIR="$work/stage" cmake --install build >install.log 2>&1 || { tail -40 install.log >&2; exit 1; }
+mv "stage$configured_prefix" "$prefix"
 echo "build-qt-windows: built in $(( $(date +%s) - start )) s" >&2
 cd "$cache"
 rm -rf "$work"
