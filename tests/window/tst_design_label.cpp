@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cmath>
 #include <random>
 
 using namespace quillmere;
@@ -44,6 +45,8 @@ QImage paintedWhole(const DesignLabel &label, int lines)
     return image;
 }
 
+// Compared exactly with paintedWhole: the same process paints both with the
+// same font and rasteriser.
 QImage painted(DesignLabel &label)
 {
     QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
@@ -59,6 +62,18 @@ QString drawnList(int count, int seed)
     for (int i = 0; i < count; ++i)
         list += QString::number(std::uniform_int_distribution<int>(-32768, 32767)(engine)) + u", "_s;
     return list;
+}
+
+// The height of a label that holds `lines` whole lines of `font` and `part`
+// (less than one) of the next, as QTextLayout stacks them: the font's own
+// line height decides it, whichever face the machine gives for the family.
+int heightFor(const QFont &font, int lines, qreal part)
+{
+    QTextLayout layout(u"8"_s, font);
+    layout.beginLayout();
+    const qreal line = layout.createLine().height();
+    layout.endLayout();
+    return int(std::ceil((lines + part) * line));
 }
 
 } // namespace
@@ -84,20 +99,23 @@ private slots:
         big.setBold(true);
         big.setItalic(true);
 
-        // Lines of the list font are 18 pixels high, the big number's 112.
+        const int twoAndABit = heightFor(list, 2, 0.8);
         QTest::newRow("list label, a whole large game")
-            << QSize(491, 51) << list << drawnList(32766, 1) << int(Qt::AlignLeft) << 2;
+            << QSize(491, twoAndABit) << list << drawnList(32766, 1) << int(Qt::AlignLeft) << 2;
         QTest::newRow("list label, one line and a bit")
-            << QSize(491, 51) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 2;
+            << QSize(491, twoAndABit) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 2;
         // Short enough to be laid out whole, and longer than the label shows.
         QTest::newRow("a short list, some lines hidden")
-            << QSize(491, 51) << list << drawnList(30, 4) << int(Qt::AlignLeft) << 2;
+            << QSize(491, twoAndABit) << list << drawnList(30, 4) << int(Qt::AlignLeft) << 2;
         QTest::newRow("exactly three lines high")
-            << QSize(491, 54) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
-        QTest::newRow("narrow and tall") << QSize(90, 200) << list << drawnList(3000, 3) << int(Qt::AlignRight) << 11;
-        QTest::newRow("one long word") << QSize(200, 51) << list << QString(5000, u'8') << int(Qt::AlignLeft) << 1;
+            << QSize(491, heightFor(list, 3, 0)) << list << drawnList(60, 2) << int(Qt::AlignLeft) << 3;
+        QTest::newRow("narrow and tall") << QSize(90, heightFor(list, 11, 0.1)) << list << drawnList(3000, 3)
+                                         << int(Qt::AlignRight) << 11;
+        QTest::newRow("one long word") << QSize(200, twoAndABit) << list << QString(5000, u'8') << int(Qt::AlignLeft)
+                                       << 1;
         QTest::newRow("long words between blanks")
-            << QSize(300, 80) << list << (QString(150, u'7') + u" "_s).repeated(40) << int(Qt::AlignHCenter) << 4;
+            << QSize(300, heightFor(list, 4, 0.4)) << list << (QString(150, u'7') + u" "_s).repeated(40)
+            << int(Qt::AlignHCenter) << 4;
         QTest::newRow("big number, centred") << QSize(422, 243) << big << u"Quillmere"_s << int(Qt::AlignHCenter) << 1;
     }
 
