@@ -252,6 +252,8 @@ private slots:
         const QByteArray bytes = file.readAll();
         const QImage corner = quillmere::pictureCornerOver(bytes);
         QVERIFY2(!corner.isNull(), "the corner's file is not the size its pixels take");
+        // Exact: libjpeg-turbo's accurate integer decode gives the same pixels
+        // on every processor, with or without its SIMD paths.
         QImageReader whole(assetPath("background.jpg"));
         whole.setClipRect(QRect(QPoint(0, 0), quillmere::pictureCornerSize));
         const QImage fromWhole = whole.read();

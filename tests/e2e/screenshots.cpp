@@ -29,6 +29,9 @@ void saveScreenshot(const QImage &shot, const QString &name)
         qWarning("could not save the screenshot %s", qPrintable(name));
 }
 
+// Compared exactly with the program's own, unscaled: libjpeg-turbo's accurate
+// integer decode gives the same pixels on every processor, with or without its
+// SIMD paths, and the program's own build of it does too.
 const QImage &stagePicture()
 {
     static const QImage picture =

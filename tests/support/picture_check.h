@@ -12,6 +12,9 @@ namespace quillmere::testing {
 // stage picture at its natural size from the top-left corner, one image pixel to
 // a device pixel, or the yellow back colour where the picture does not reach.
 // Returns how many were compared.
+// Exact: the picture is drawn unscaled, and both sides are the same
+// libjpeg-turbo's accurate integer decode, which gives the same pixels on every
+// processor with or without its SIMD paths.
 inline int comparePictureWithSurface(QWidget &window, int step)
 {
     const QImage picture = QImage(QStringLiteral(":/background.jpg")).convertToFormat(QImage::Format_RGB32);

@@ -23,6 +23,8 @@ namespace {
 
 const QString iconFile = u":/quillmere.ico"_s;
 
+// Both sides of each comparison go through this one conversion in this one
+// process, so its rounding cannot tell them apart.
 QImage imageOf(const QPixmap &pixmap)
 {
     return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -115,6 +117,7 @@ private slots:
         QApplication::setCursorFlashTime(flashTime);
 
         QCOMPARE(ahead.frameGeometry(), plain.frameGeometry());
+        // Both drawn by this process, by the same painting code: exact.
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
 
         // The geometry recorded at load brings it back there from full screen.

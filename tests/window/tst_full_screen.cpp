@@ -148,6 +148,7 @@ private slots:
         switchScreen();
         const int compared = testing::comparePictureWithSurface(*rig->window, 23);
         QVERIFY(compared > 5000);
+        // An opaque fill of the design's back colour: exact on any processor.
         QCOMPARE(rig->window->grab().toImage().pixel(2400, 1300), qRgb(255, 255, 0));
     }
 

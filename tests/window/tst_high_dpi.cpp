@@ -48,7 +48,8 @@ class HighDpi : public QObject
 private slots:
     // Unscaled, the window draws the picture's corner compiled into the program:
     // it must be stored as it is, and be the picture's own pixels as this
-    // platform's JPEG decoder gives them.
+    // platform's JPEG decoder gives them, which are the same on every processor
+    // (libjpeg-turbo's accurate integer decode, with or without SIMD).
     void unscaledCornerIsThePicture()
     {
         const QImage corner = compiledPictureCorner();

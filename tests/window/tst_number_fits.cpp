@@ -25,7 +25,8 @@ struct Ink
 
 Ink inkOfBigNumber(QWidget &window, QLabel &number)
 {
-    // A margin around the label shows that nothing is drawn past its edges.
+    // A margin around the label shows that nothing is drawn past its edges. Ink
+    // is where the two grabs, drawn alike by this process, differ.
     const QRect area = number.geometry().adjusted(-8, -8, 8, 8) & window.rect();
     const QImage shown = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     const QString caption = number.text();
