@@ -8,7 +8,11 @@
 # out of the other build folders. Prints the package's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 build=${1:-build-deb}
+
+# dpkg-shlibdeps and file are what CPack finds the package's dependencies with.
+require_tools build-deb.sh test dpkg-buildflags dpkg-shlibdeps file
 
 # The deb preset takes the flags from the environment. CMake reads no
 # CPPFLAGS (-D_FORTIFY_SOURCE=2 is one); debhelper, too, hands them to the

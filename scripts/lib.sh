@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# What the scripts share, sourced from the project root (each script changes
-# there first). Every build folder is a CMake preset (CMakePresets.json): the
-# scripts say which, never how it is configured.
+# What the scripts share. The scripts in scripts/ change to the project root
+# and source it from there; the tests' helpers source it by their own path and
+# keep the folder CTest runs them in, so they use only what reads no path of
+# the tree (setup_groups, project_version and configure_windows_build do).
+# Every build folder is a CMake preset (CMakePresets.json): the scripts say
+# which, never how it is configured.
 
 # Kept between clones and runs: Qt for Windows, the Wine prefixes.
 quillmere_cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}

@@ -6,14 +6,13 @@
 # private runtime folder, so test executables that CTest runs in parallel never
 # share a compositor.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 size=$1
 shift
 
-if ! command -v weston >/dev/null; then
-    echo "with_weston.sh: weston is missing; scripts/setup.sh test installs it" >&2
-    exit 1
-fi
+require_tools with_weston.sh test weston
 if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
     echo "with_weston.sh: Qt's Wayland platform is missing; scripts/setup.sh test installs qt6-wayland" >&2
     exit 1

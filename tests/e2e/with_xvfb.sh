@@ -7,6 +7,8 @@
 # (-displayfd), so test executables that CTest runs in parallel never share a
 # screen, a keyboard focus or a clipboard.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 window_manager=
 if [ "$1" = --window-manager ]; then
@@ -16,12 +18,7 @@ fi
 size=$1
 shift
 
-for tool in Xvfb xdotool $window_manager ${window_manager:+xprop}; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "with_xvfb.sh: $tool is missing; scripts/setup.sh test installs it" >&2
-        exit 1
-    fi
-done
+require_tools with_xvfb.sh test Xvfb xdotool $window_manager ${window_manager:+xprop}
 
 runtime_dir=$(mktemp -d)
 coproc XVFB { exec Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -noreset 2>/dev/null; }

@@ -10,6 +10,8 @@ set -euo pipefail
 build=$1
 version=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=scripts/lib.sh
+source "$source_dir/scripts/lib.sh"
 
 # Info-level lintian tags the package may carry, one a line: the tag, then why
 # it stays. Errors and warnings are never allowed.
@@ -18,12 +20,7 @@ hardening-no-fortify-functions  the program is compiled with -D_FORTIFY_SOURCE=2
 EOF_TAGS
 )
 
-for tool in lintian readelf; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "check_deb.sh: $tool is missing; scripts/setup.sh test installs it" >&2
-        exit 1
-    fi
-done
+require_tools check_deb.sh test lintian readelf
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

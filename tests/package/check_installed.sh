@@ -7,14 +7,11 @@
 # without a warning and lists the options --help lists, and the metainfo
 # names the releases the changelog names.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 build=$1
 
-for tool in desktop-file-validate appstreamcli file man; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "check_installed.sh: $tool is missing; scripts/setup.sh test installs it" >&2
-        exit 1
-    fi
-done
+require_tools check_installed.sh test desktop-file-validate appstreamcli file man
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
