@@ -19,6 +19,15 @@ as_root() {
     fi
 }
 
+# at_exit COMMAND [ARG...]: runs COMMAND when the script exits, before the
+# commands given earlier, so what was started last is stopped first. What it
+# prints and whether it fails are dropped: the script's own exit status stands.
+at_exit() {
+    quillmere_at_exit="{ $(printf '%q ' "$@"); } 2>/dev/null || true; ${quillmere_at_exit:-}"
+    # shellcheck disable=SC2064 # the commands are quoted for the trap already
+    trap "$quillmere_at_exit" EXIT
+}
+
 # setup_groups GROUP...: scripts/setup.sh for the groups this run has not seen
 # to yet. Scripts started from this one inherit the list, so each group is
 # checked once per run.
@@ -46,25 +55,23 @@ require_tools() {
     ((missing == 0)) || exit 1
 }
 
-# start_xvfb WHO [WIDTHxHEIGHT]: an Xvfb server on a free display for the rest
-# of the calling script, named in DISPLAY. It takes the script's EXIT trap,
-# which stops it.
+# start_xvfb WHO [WIDTHxHEIGHT]: an Xvfb server of the script's own with one
+# screen of that size, named in DISPLAY and stopped when the script exits. It
+# takes a free display number (-displayfd), so runs side by side never share a
+# screen, a keyboard focus or a clipboard.
 start_xvfb() {
-    local who=$1 size=${2:-1280x1024} display_file
+    local who=$1 size=${2:-1280x1024} display
     require_tools "$who" test Xvfb
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    quillmere_xvfb=$!
-    trap 'kill "$quillmere_xvfb" 2>/dev/null || true' EXIT
+    coproc QUILLMERE_XVFB { exec Xvfb -displayfd 1 -screen 0 "${size}x24" -nolisten tcp -noreset 2>/dev/null; }
+    # At exit, stopped and then waited for.
+    at_exit wait "$QUILLMERE_XVFB_PID"
+    at_exit kill "$QUILLMERE_XVFB_PID"
     # Xvfb writes the display number once it accepts clients.
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.1
-    done
-    DISPLAY=":$(cat "$display_file")"
-    rm -f "$display_file"
-    [ "$DISPLAY" != ":" ] || { echo "$who: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY
+    if ! read -r -t 30 -u "${QUILLMERE_XVFB[0]}" display || [ -z "$display" ]; then
+        echo "$who: Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$display"
 }
 
 # The version the project names, as the artefacts carry it.

@@ -16,6 +16,8 @@
 # folder or file the test makes read-only then stays read-only to it. Without
 # a DISPLAY, the test gets an Xvfb server of its own.
 set -euo pipefail
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 prefix=$1
 dll_folders=$2
@@ -42,7 +44,8 @@ platform=${QT_QPA_PLATFORM:-offscreen}
 fonts=/usr/share/fonts/truetype/liberation
 
 report=$(mktemp --suffix=.txt)
-trap 'rm -f "$report"' EXIT
+at_exit rm -f "$report"
+[ -n "${DISPLAY:-}" ] || start_xvfb run_under_wine.sh
 
 # cmd.exe puts the variable into the Windows environment, where the test and
 # any program it starts find it. (Wine quotes a word with a space for the
@@ -52,9 +55,6 @@ shift
 run=(wine cmd /c set "QT_QPA_PLATFORM=$platform&&" set "QT_QPA_FONTDIR=$fonts&&" "$program" "$@" -o "$(windows_path "$report"),txt")
 if [ "$(id -u)" -eq 0 ]; then
     run=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner -- "${run[@]}")
-fi
-if [ -z "${DISPLAY:-}" ]; then
-    run=(xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" "${run[@]}")
 fi
 
 # Now and then a test's process never ends after its report is complete: at
