@@ -19,6 +19,18 @@ as_root() {
     fi
 }
 
+# as_ordinary_user COMMAND [ARG...]: runs COMMAND, and when this is root,
+# without root's override of file permissions (CAP_DAC_OVERRIDE and its kin):
+# a folder or file made read-only then stays read-only to it, as to any
+# user's program.
+as_ordinary_user() {
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --bounding-set=-dac_override,-dac_read_search,-fowner -- "$@"
+    else
+        "$@"
+    fi
+}
+
 # at_exit COMMAND [ARG...]: runs COMMAND when the script exits, before the
 # commands given earlier, so what was started last is stopped first. What it
 # prints and whether it fails are dropped: the script's own exit status stands.
@@ -84,10 +96,11 @@ project_version() {
 # The 64-bit Wine prefix the Windows tests run in (test-windows.sh makes it).
 windows_wine_prefix=$quillmere_cache/wine-tests
 
-# use_wine: the Wine settings of every run here, exported: no debug output,
-# and no offer to install Mono or Gecko, which nothing here uses.
+# use_wine: the Wine settings of every run here, exported: no debug output
+# unless WINEDEBUG asks for some, and no offer to install Mono or Gecko, which
+# nothing here uses.
 use_wine() {
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
 # configure_windows_build BUILD_DIR: the windows preset in BUILD_DIR, against

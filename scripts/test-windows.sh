@@ -21,10 +21,8 @@ wine_prefix=$windows_wine_prefix
 if [ ! -f "$wine_prefix/system.reg" ]; then
     rm -rf "$wine_prefix.partial"
     mkdir -p "$quillmere_cache"
-    as_user=()
-    [ "$(id -u)" -ne 0 ] || as_user=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner --)
     echo "test-windows: making the Wine prefix $wine_prefix" >&2
-    WINEPREFIX=$wine_prefix.partial "${as_user[@]}" wineboot --init >/dev/null 2>&1
+    WINEPREFIX=$wine_prefix.partial as_ordinary_user wineboot --init >/dev/null 2>&1
     WINEPREFIX=$wine_prefix.partial wineserver --wait
     mv "$wine_prefix.partial" "$wine_prefix"
 fi

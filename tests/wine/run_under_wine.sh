@@ -31,9 +31,8 @@ for folder in "${folders[@]}"; do
     winepath+="${winepath:+;}$(windows_path "$folder")"
 done
 
+use_wine
 export WINEPREFIX=$prefix WINEPATH=$winepath
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # offscreen, or offscreen:configfile=/path. The path stays rooted without a
 # drive letter (its colon would end the option); Wine resolves it on the
@@ -52,10 +51,8 @@ at_exit rm -f "$report"
 # Windows command line, so the value ends right at "&&".)
 program=$(windows_path "$1")
 shift
-run=(wine cmd /c set "QT_QPA_PLATFORM=$platform&&" set "QT_QPA_FONTDIR=$fonts&&" "$program" "$@" -o "$(windows_path "$report"),txt")
-if [ "$(id -u)" -eq 0 ]; then
-    run=(setpriv --bounding-set=-dac_override,-dac_read_search,-fowner -- "${run[@]}")
-fi
+run=(as_ordinary_user wine cmd /c set "QT_QPA_PLATFORM=$platform&&" set "QT_QPA_FONTDIR=$fonts&&" "$program" "$@"
+    -o "$(windows_path "$report"),txt")
 
 # Now and then a test's process never ends after its report is complete: at
 # exit, libstdc++'s DLL detach deletes its thread key and waits forever on

@@ -4,7 +4,10 @@
 # Makes a fresh 64-bit Wine prefix at PREFIX (what was there is removed), runs
 # COMMAND with WINEPREFIX naming it, and then ends that prefix's Wine processes.
 set -euo pipefail
-export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib.sh"
+use_wine
+export WINEPREFIX=$1
 shift
 rm -rf "$WINEPREFIX"
 mkdir -p "$(dirname "$WINEPREFIX")"
