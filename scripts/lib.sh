@@ -93,7 +93,8 @@ project_version() {
 
 # --- Windows: the cross build and Wine --------------------------------------
 
-# The 64-bit Wine prefix the Windows tests run in (test-windows.sh makes it).
+# The 64-bit Wine prefix the Windows tests run in (test-windows.sh makes it;
+# tests/CMakeLists.txt finds it in the same place).
 windows_wine_prefix=$quillmere_cache/wine-tests
 
 # use_wine: the Wine settings of every run here, exported: no debug output
