@@ -38,8 +38,7 @@ if grep -q 'LeakSanitizer has encountered a fatal error' <<<"$probe"; then
 fi
 # The asan test preset adds the other sanitizer options to this one.
 export ASAN_OPTIONS="detect_leaks=$leaks"
-asan_log=build-asan/ctest-output.log
-if ! ctest --preset asan -j"$jobs" 2>&1 | tee "$asan_log"; then
+if ! ctest --preset asan -j"$jobs"; then
     # LeakSanitizer's own tracer now and then crashes as a process exits
     # ("Tracer caught signal 11"), a known fault of the sanitizer rather than
     # of the code under test. Only the tests whose own output shows that crash
