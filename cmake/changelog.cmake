@@ -9,6 +9,10 @@
 #   QUILLMERE_RELEASE_<i>_DATE    its date, yyyy-mm-dd
 #   QUILLMERE_RELEASE_<i>_ITEMS   its items, each begun by "\n", an item's
 #                                 lines joined by "<line>"
+#
+# The top-level CMakeLists.txt includes it first, for every configuration;
+# an include in a folder below it then keeps what that one read.
+include_guard(DIRECTORY)
 
 set(QUILLMERE_CHANGELOG "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUILLMERE_CHANGELOG}")
