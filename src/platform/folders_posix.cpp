@@ -136,11 +136,7 @@ std::filesystem::path userDataFolder()
 
 bool isWritableFolder(const std::filesystem::path &folder)
 {
-    // An empty path would make the log "/Games.dat", a relative one a file
-    // wherever the program happened to be started.
-    std::error_code error;
-    if (folder.empty() || folder.is_relative() || !std::filesystem::is_directory(folder, error)
-        || isSystemFolder(folder))
+    if (!isAbsoluteFolder(folder) || isSystemFolder(folder))
         return false;
     // The effective user's rights, as an open would see them: a read-only
     // mount or an immutable folder refuses even root.

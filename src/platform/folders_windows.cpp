@@ -105,12 +105,7 @@ std::filesystem::path userDataFolder()
 
 bool isWritableFolder(const std::filesystem::path &folder)
 {
-    // An empty path would make the log "\Games.dat", a relative one a file
-    // wherever the program happened to be started.
-    std::error_code error;
-    if (folder.empty() || folder.is_relative() || !std::filesystem::is_directory(folder, error))
-        return false;
-    return !isSystemInstallFolder(folder) && canCreateFileIn(folder);
+    return isAbsoluteFolder(folder) && !isSystemInstallFolder(folder) && canCreateFileIn(folder);
 }
 
 bool makeFolderDurably(const std::filesystem::path &folder, QString *error)

@@ -18,6 +18,17 @@ QString notARegularFile()
     return QStringLiteral("Not a regular file");
 }
 
+// A system call that returns 0 on success, made again while a signal interrupts it.
+template<typename Call>
+int retriedOnInterrupt(const Call &call)
+{
+    int result = 0;
+    do
+        result = call();
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 } // namespace
 
 void LogFile::close()
@@ -70,14 +81,7 @@ bool LogFile::open(const std::filesystem::path &path)
 LogFile::LockTry LogFile::tryLock()
 {
     const int fd = int(m_handle);
-    const auto retried = [](const auto &call) {
-        int result = 0;
-        do
-            result = call();
-        while (result != 0 && errno == EINTR);
-        return result;
-    };
-    if (retried([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    if (retriedOnInterrupt([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
         if (errno == EWOULDBLOCK)
             return LockTry::HeldElsewhere;
         fail(qt_error_string(errno));
@@ -86,7 +90,7 @@ LogFile::LockTry LogFile::tryLock()
     struct flock wholeFile = {};
     wholeFile.l_type = F_WRLCK;
     wholeFile.l_whence = SEEK_SET; // from the start, l_len 0: to any end
-    if (retried([fd, &wholeFile] { return ::fcntl(fd, F_OFD_SETLK, &wholeFile); }) == 0)
+    if (retriedOnInterrupt([fd, &wholeFile] { return ::fcntl(fd, F_OFD_SETLK, &wholeFile); }) == 0)
         return LockTry::Taken;
     const int error = errno;
     ::flock(fd, LOCK_UN); // a try that fails holds neither
@@ -160,11 +164,9 @@ bool LogFile::sync()
 
 bool LogFile::truncate(qint64 length)
 {
-    int result = 0;
-    do
-        result = ::ftruncate(int(m_handle), off_t(length));
-    while (result != 0 && errno == EINTR);
-    return result == 0 || fail(qt_error_string(errno));
+    const int fd = int(m_handle);
+    return retriedOnInterrupt([fd, length] { return ::ftruncate(fd, off_t(length)); }) == 0
+        || fail(qt_error_string(errno));
 }
 
 bool LogFile::removeFromFolder()

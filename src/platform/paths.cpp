@@ -45,4 +45,10 @@ std::filesystem::path nativePath(const QString &path)
     return nativeOf<std::filesystem::path::value_type>(path);
 }
 
+bool isAbsoluteFolder(const std::filesystem::path &path)
+{
+    std::error_code error;
+    return !path.empty() && path.is_absolute() && std::filesystem::is_directory(path, error);
+}
+
 } // namespace quillmere

@@ -16,4 +16,9 @@ QString displayPath(const std::filesystem::path &path);
 // A path Qt gave as text (a file dialog's answer, a standard location).
 std::filesystem::path nativePath(const QString &path);
 
+// Whether path names an existing folder by an absolute path. An empty path
+// would put a file in the root folder, a relative one wherever the program
+// happened to be started.
+bool isAbsoluteFolder(const std::filesystem::path &path);
+
 } // namespace quillmere
