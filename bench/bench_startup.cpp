@@ -18,6 +18,7 @@
 //                                              grown to its screen as F3 grows the window
 //
 // The platform is the environment's QT_QPA_PLATFORM, offscreen when unset.
+#include "app/command_line.h"
 #include "app/gui_start.h"
 #include "measure.h"
 #include "window/design.h"

@@ -2,6 +2,7 @@
 
 #include "app/gui_start.h"
 
+#include "app/command_line.h"
 #include "platform/font_configuration.h"
 
 #include <QMessageLogContext>

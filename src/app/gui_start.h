@@ -2,14 +2,14 @@
 
 #pragma once
 
-#include "app/command_line.h"
-
 #include <QApplication>
 #include <QString>
 
 #include <memory>
 
 namespace quillmere {
+
+struct CommandLine;
 
 // The QApplication for this command line. When Qt cannot open a display it
 // ends the program with status 1 and one line on stderr naming the display,
