@@ -2,6 +2,7 @@
 
 #include "log/game_log.h"
 
+#include "log/log_line.h"
 #include "platform/folders.h"
 #include "platform/log_file.h"
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDate>
-#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -26,21 +25,6 @@ public:
 // "Games.dat" in the given folder.
 std::filesystem::path gameLogPath(const std::filesystem::path &folder);
 
-// The time and date keep the locale's order and separators, in one shape for
-// every locale: ASCII digits, no direction or other invisible marks, plain
-// spaces, no comma or line break.
-
-// The time of day as the locale writes it, always with seconds, joined to the
-// minutes the way the locale joins them ("10:15:32 AM", "10.15.32").
-QString logTimeText(QTime time, const QLocale &locale = QLocale());
-// The locale's short date with a four-digit year and the month as a number
-// ("7/9/2013"); the C locale's is "2013-07-09".
-QString logDateText(QDate date, const QLocale &locale = QLocale());
-
-// One game's record: the drawn list as shown (each number followed by ", "),
-// the time, ",", the date, then CR LF.
-QString logLine(const QString &drawnList, QTime time, QDate date, const QLocale &locale = QLocale());
-
 // A line an append could not finish and could not take back either: the part
 // of it that stays in the file until a retry finishes it there.
 struct LineLeftInLog
@@ -62,17 +46,14 @@ struct LogAppendResult
 
 // Appends a game's line to the file at path as UTF-8, creating the file when
 // missing, and flushes it (and the folder, for a new log) to disk. A missing
-// folder fails the append, with the reason making it meets where it cannot be
-// made. The time and date are read once the file is open. The append holds an
-// exclusive lock, so copies of the program sharing the log take turns; another
-// program that holds a lock on the log (on Linux: flock, POSIX or OFD) for
-// longer than a second fails the append ("in use by another program"), with
-// whileWaiting called now and then meanwhile. A log whose last line is
-// torn gets a line break first; a log open for reading whose last byte cannot
-// be read fails the append rather than risk gluing the line to a fragment. Only
-// regular files are written to, and the open never waits (a FIFO is refused).
-// On failure no part of this line stays behind and nothing else in the file
-// changes, and a file this append made is removed again; only where taking
+// folder fails the append with the open's own reason; why the folder is
+// missing is the caller's to tell (LogLocation::folderError). The time and date are read once the file is open. The
+// append holds an exclusive lock, so copies of the program sharing the log take turns; another program that holds a
+// lock on the log (on Linux: flock, POSIX or OFD) for longer than a second fails the append ("in use by another
+// program"), with whileWaiting called now and then meanwhile. A log whose last line is torn gets a line break first; a
+// log open for reading whose last byte cannot be read fails the append rather than risk gluing the line to a fragment.
+// Only regular files are written to, and the open never waits (a FIFO is refused). On failure no part of this line
+// stays behind and nothing else in the file changes, and a file this append made is removed again; only where taking
 // the line back fails too does the result tell what stays (leftInLog). Given
 // as `earlier` to the retry, that part is finished in place, or synced when it
 // is whole, rather than written a second time.

@@ -4,7 +4,7 @@
 // shape that reads the same in every locale (ASCII digits, no invisible marks,
 // a numeric date, always seconds and a four-digit year).
 
-#include "log/game_log.h"
+#include "log/log_line.h"
 
 #include <optional>
 
@@ -233,17 +233,21 @@ QString plainText(const QString &text)
     return QString::fromUcs4(plain.constData(), plain.size());
 }
 
-} // namespace
-
+// The time of day as the locale writes it, always with seconds, joined to the
+// minutes the way the locale joins them ("10:15:32 AM", "10.15.32").
 QString logTimeText(QTime time, const QLocale &locale)
 {
     return plainText(locale.toString(time, timeFormatWithSeconds(locale)));
 }
 
+// The locale's short date with a four-digit year and the month as a number
+// ("7/9/2013"); the C locale's is "2013-07-09".
 QString logDateText(QDate date, const QLocale &locale)
 {
     return plainText(locale.toString(date, numericDateFormat(locale)));
 }
+
+} // namespace
 
 QString logLine(const QString &drawnList, QTime time, QDate date, const QLocale &locale)
 {

@@ -3,6 +3,7 @@
 #include "window/quillmere_window.h"
 
 #include "draw/ticket_picker.h"
+#include "log/log_line.h"
 #include "log/log_location.h"
 #include "window/design.h"
 #include "window/design_label.h"

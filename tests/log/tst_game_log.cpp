@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "file_bytes.h"
 #include "log/game_log.h"
+#include "log/log_line.h"
 #include "log_fields.h"
 #include "platform/paths.h"
 

@@ -4,7 +4,7 @@
 // the locale's words and separators, but in one shape, ASCII digits and no
 // marks, and no text the locale's formats do not hold.
 
-#include "log/game_log.h"
+#include "log/log_line.h"
 #include "log_fields.h"
 
 #include <QHash>
