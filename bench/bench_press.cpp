@@ -7,7 +7,7 @@
 //
 //   bench_press [--rounds N] [--clock]
 #include "bench_rig.h"
-#include "window/design_label.h"
+#include "stage/design_label.h"
 
 #include <QPushButton>
 

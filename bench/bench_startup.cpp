@@ -21,12 +21,12 @@
 #include "app/command_line.h"
 #include "app/gui_start.h"
 #include "measure.h"
-#include "window/design.h"
-#include "window/ico_icon_engine.h"
-#include "window/picture_corner.h"
+#include "stage/design.h"
+#include "stage/ico_icon_engine.h"
+#include "stage/picture_corner.h"
+#include "stage/twips.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
-#include "window/twips.h"
 
 #include <QApplication>
 #include <QEvent>

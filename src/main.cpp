@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+// The start-up, step by step and with what each step leaves for later:
+// docs/architecture.md, "From main() to the first frame".
 int main(int argc, char *argv[])
 {
     // The name and domain also decide where QStandardPaths puts the

@@ -2,6 +2,7 @@
 
 #include "window/failed_log_write.h"
 
+#include "log/game_log.h"
 #include "platform/paths.h"
 #include "window/runtime.h"
 

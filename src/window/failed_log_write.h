@@ -2,8 +2,6 @@
 
 #pragma once
 
-#include "log/game_log.h"
-
 #include <QString>
 
 #include <filesystem>
@@ -13,6 +11,7 @@ class QWidget;
 namespace quillmere {
 
 class Runtime;
+struct LogAppendResult;
 
 // The text of the box that asks the operator what to do with a game the log at
 // `log` did not take: what failed, what stays in the file, and the choices; with

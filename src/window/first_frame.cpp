@@ -2,11 +2,11 @@
 
 #include "window/first_frame.h"
 
-#include "window/design.h"
-#include "window/ico_icon_engine.h"
+#include "stage/design.h"
+#include "stage/ico_icon_engine.h"
+#include "stage/stage_picture.h"
 #include "window/quillmere_window.h"
 #include "window/runtime.h"
-#include "window/stage_picture.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

@@ -12,22 +12,10 @@ class Quillmere;
 class Runtime;
 class StagePicture;
 
-// The start-up, in order, and what each step leaves for later:
-//  1. startGui (src/app) starts reading the system's font configuration on a
-//     thread, then connects the application to the display meanwhile.
-//  2. addCarriedNumberFace makes the big number's face known where the program
-//     carries it; only then does it wait for the configuration.
-//  3. The window's constructor: its title and startingIcon(); centred and its
-//     geometry recorded (Form_Load) before anything makes the native window;
-//     the stage picture's part for the design size, which is the corner
-//     compiled in (no JPEG decoding); the buttons and labels, which measure no
-//     text yet; prepareBackingStore while the font configuration still loads,
-//     then the wait for it; the text boxes and every control's font; the
-//     connections and the focus order.
-//  4. show() and the first frame, painted from the corner into a store already
-//     written.
-//  5. afterFirstFrame: the icon's other sizes, and full screen's part of the
-//     picture decoded on a thread.
+// The window's share of the start-up, which docs/architecture.md ("From main()
+// to the first frame") tells in order: the icon it starts with, the backing
+// store made while the font configuration loads, and what waits for the first
+// frame.
 
 // The icon the window starts with. Title bars draw it at 16 or 32 pixels, and
 // so does the first frame's, so elsewhere than on Windows it holds those sizes

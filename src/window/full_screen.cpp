@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
+#include "stage/twips.h"
 #include "window/quillmere_window.h"
 #include "window/runtime.h"
-#include "window/twips.h"
 
 #include <QPushButton>
 #include <QResizeEvent>
@@ -138,6 +138,11 @@ void Quillmere::layOutForNewSize()
 {
     m_stagePicture.decodeFor(size());
     Stick();
+    recordLaidOutSize();
+}
+
+void Quillmere::recordLaidOutSize()
+{
     m_savedScaleWidth = twips::fromPixels(width());
     m_savedScaleHeight = twips::fromPixels(height());
 }

@@ -4,10 +4,9 @@
 
 #include "draw/game.h"
 #include "log/game_log.h"
-#include "log/log_location.h"
-#include "window/design.h"
-#include "window/design_controls.h"
-#include "window/stage_picture.h"
+#include "stage/design.h"
+#include "stage/design_controls.h"
+#include "stage/stage_picture.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -19,6 +18,7 @@
 namespace quillmere {
 
 class Runtime;
+struct LogLocation;
 
 // A closed game's log line that is in no file as the program ends.
 struct UnloggedGame
@@ -51,7 +51,8 @@ public:
     // Moves the tagged controls to keep their distances to the right and bottom
     // edges, or to stay centred, after the window changed size.
     void Stick();
-    // Appends the drawn list to the game log. When that fails the operator
+    // Storing a closed game and the ways out with one waiting: closed_game.cpp.
+    // StoreGame appends the drawn list to the game log. When that fails the operator
     // chooses: retry, append it to another file, or cancel; false after a cancel.
     [[nodiscard]] bool StoreGame();
 
@@ -78,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Keys sent to any control (keys.cpp), and the link's mouse events.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Every way of ending comes here: the Exit button, its Alt+X, the frame's
     // close button and the platform's close request.
@@ -92,12 +94,19 @@ private:
         Waiting,   // the operator cancelled: the game waits for the next try
         Abandoned, // the operator ended the program without it
     };
+    // Storing a closed game and ending with one waiting (closed_game.cpp).
+    // Where the next game goes, asked anew for every store.
+    LogLocation logLocation() const;
     // StoreGame's work; with `ending`, the box also offers to end without the game.
     Stored storeDrawnList(bool ending);
     // One try of the list at `path`, keeping what a failed write left in it;
     // `location` is where the log was meant to go.
     LogAppendResult appendDrawnList(const std::filesystem::path &path, const QString &list,
                                     const LogLocation &location);
+    // At an end the operator can be asked about: a closed game the log has not
+    // taken gets one more try, then the operator decides. True when the program
+    // may end: the game is logged or the operator gave it up.
+    bool storeBeforeEnding();
 
     // The control made from the design row `id`, as the class its kind makes.
     template<design::ControlId id>
@@ -108,10 +117,10 @@ private:
     }
 
     void connectControls();
-    void setupFocusOrder();
     void setHideGroupVisible(bool visible);
     void setNumberSize(double pointSize);
-    void setLinkColour(quint32 colour);
+    // The link's share of eventFilter; true for an event that goes no further.
+    bool linkMouseEvent(const QEvent &event);
 
     // Where the window stands and how it changes size (full_screen.cpp).
     void moveToScreenCentre();
@@ -122,10 +131,16 @@ private:
     void requestWindowState();
     void layOutForAwaitedSize();
     void layOutForNewSize();
+    // Records the inner size the tagged controls are laid out for, which Stick measures from.
+    void recordLaidOutSize();
 
-    void Form_Load();
+    // The keys (keys.cpp, whose opening comment lists every key of the window).
+    void setupKeys();
+    void setupFocusOrder();
     // F2 and F3 act whatever modifiers are held, so no shift state comes in.
     void Form_KeyDown(qint16 keyCode);
+
+    void Form_Load();
     void Form_MouseMove();
     void cmdRun_Click();
     void CmdFullScreen_Click();

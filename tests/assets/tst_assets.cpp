@@ -3,9 +3,9 @@
 // Checks the committed artwork in assets/: the icon's ICO structure, read
 // byte by byte, the stage background picture, and its corner kept unpacked.
 
-#include "window/design.h"
-#include "window/picture_corner.h"
-#include "window/twips.h"
+#include "stage/design.h"
+#include "stage/picture_corner.h"
+#include "stage/twips.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "logged_games.h"
 #include "running_program.h"
 #include "screenshots.h"
-#include "window/design.h"
+#include "stage/design.h"
 
 #include <QFile>
 #include <QGuiApplication>

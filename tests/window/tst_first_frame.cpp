@@ -5,7 +5,7 @@
 // images, the full set follows the first frame, the surface written while fonts
 // load is painted over whole, and the faces named for missing design families
 // draw exactly what a request for the design family drew.
-#include "window/ico_icon_engine.h"
+#include "stage/ico_icon_engine.h"
 #include "window_rig.h"
 
 #include <QApplication>

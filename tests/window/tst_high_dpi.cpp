@@ -2,7 +2,7 @@
 
 #include "named_screen.h"
 #include "picture_check.h"
-#include "window/picture_corner.h"
+#include "stage/picture_corner.h"
 #include "window/qt_runtime.h"
 #include "window/quillmere_window.h"
 

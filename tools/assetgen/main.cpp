@@ -5,7 +5,7 @@
 // Draws Quillmere's artwork and writes it to OUTDIR:
 //   background.jpg  1920x1080 stage backdrop
 //   background-corner.rgb32  its top-left corner as the JPEG decodes, unpacked
-//                   (src/window/picture_corner.h)
+//                   (src/stage/picture_corner.h)
 //   quillmere.ico   window / file icon, ten images (4-, 8- and 32-bit DIBs
 //                   plus a 256x256 PNG)
 //   icons/quillmere-N.png  the same icon art as PNGs for the desktop's hicolor
@@ -18,7 +18,7 @@
 #include "ico_file.h"
 #include "icon_art.h"
 #include "image_bytes.h"
-#include "window/picture_corner.h"
+#include "stage/picture_corner.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

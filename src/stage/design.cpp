@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/design.h"
+#include "stage/design.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/ico_icon_engine.h"
+#include "stage/ico_icon_engine.h"
 
 #include <QFile>
 #include <QGuiApplication>

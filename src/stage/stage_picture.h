@@ -13,14 +13,6 @@ class QWidget;
 
 namespace quillmere {
 
-// A part of the stage picture from its top-left corner, and the whole picture's
-// size where the part was decoded from it.
-struct PicturePart
-{
-    QImage image;
-    QSize pictureSize;
-};
-
 // The picture behind the window's controls. It is drawn at its natural size
 // from the top-left corner, one image pixel to a device pixel, so only the part
 // the window's inner area covers is ever seen: start-up decodes that part
@@ -43,6 +35,15 @@ public:
     void decodeFullScreenAhead(QSize screen);
 
 private:
+    // A part of the stage picture from its top-left corner, and the whole
+    // picture's size where the part was decoded from it.
+    struct PicturePart
+    {
+        QImage image;
+        QSize pictureSize;
+    };
+
+    static PicturePart readPicture(QSize covered);
     // Whether the picture decoded so far holds `covered` device pixels at `ratio`.
     bool holds(QSize covered, qreal ratio) const;
     void take(PicturePart part, qreal ratio);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/picture_corner.h"
+#include "stage/picture_corner.h"
 
 #include <QResource>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/shrink_to_fit_label.h"
+#include "stage/shrink_to_fit_label.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

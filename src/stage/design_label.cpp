@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/design_label.h"
+#include "stage/design_label.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "window/design_label.h"
+#include "stage/design_label.h"
 
 #include <QFont>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/design_controls.h"
+#include "stage/design_controls.h"
 
-#include "window/design_label.h"
-#include "window/shrink_to_fit_label.h"
-#include "window/twips.h"
+#include "stage/design_label.h"
+#include "stage/shrink_to_fit_label.h"
+#include "stage/twips.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -57,12 +57,9 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
 {
     QWidget *control = nullptr;
     switch (spec.kind) {
-    case design::ControlKind::PushButton: {
-        auto *button = new QPushButton(spec.text.toString(), window);
-        button->setAutoDefault(true); // Enter presses the button with the focus, like Space
-        control = button;
+    case design::ControlKind::PushButton:
+        control = new QPushButton(spec.text.toString(), window);
         break;
-    }
     case design::ControlKind::TextBox:
         control = new QLineEdit(window);
         break;
@@ -82,11 +79,8 @@ QWidget *createControl(const design::Control &spec, QWidget *window)
     control->setObjectName(spec.name.toString());
     control->setGeometry(twips::toPixels(float(spec.left)), twips::toPixels(float(spec.top)),
                          twips::toPixels(float(spec.width)), twips::toPixels(float(spec.height)));
-    if (spec.textColour) {
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::WindowText, design::colour(*spec.textColour, palette));
-        control->setPalette(palette);
-    }
+    if (spec.textColour)
+        setTextColour(*control, *spec.textColour);
     if (!spec.toolTip.isEmpty())
         control->setToolTip(spec.toolTip.toString());
     if (!spec.accessibleName.isEmpty())
@@ -123,6 +117,13 @@ void giveControlsFonts(DesignControls &controls, QWidget &window)
             controls[i] = createControl(design::controls[i], &window);
         setControlFont(design::controls[i], controls[i], window.font(), installedFamilies);
     }
+}
+
+void setTextColour(QWidget &control, quint32 colour)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, design::colour(colour, palette));
+    control.setPalette(palette);
 }
 
 void stackControls(const DesignControls &controls)

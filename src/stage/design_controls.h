@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "window/design.h"
+#include "stage/design.h"
 
 #include <array>
 
@@ -43,6 +43,8 @@ using DesignControls = std::array<QWidget *, design::controlCount>;
 // are there, and gives every control its font.
 void makeControls(DesignControls &controls, QWidget &window);
 void giveControlsFonts(DesignControls &controls, QWidget &window);
+// Gives a control's text the design colour `colour` (design::colour).
+void setTextColour(QWidget &control, quint32 colour);
 // Siblings stack in the design's order, labels on the window's surface beneath
 // every button and text box.
 void stackControls(const DesignControls &controls);

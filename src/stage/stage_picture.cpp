@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-#include "window/stage_picture.h"
+#include "stage/stage_picture.h"
 
-#include "window/picture_corner.h"
+#include "stage/picture_corner.h"
 
 #include <QImageReader>
 #include <QThread>
@@ -23,10 +23,12 @@ QSize devicePixelsCovering(QSize logical, qreal ratio)
     return QSize(int(std::ceil(logical.width() * ratio)), int(std::ceil(logical.height() * ratio)));
 }
 
+} // namespace
+
 // The part of the picture `covered` device pixels from its top-left corner, as
 // far as the picture reaches: the corner compiled in where that holds it, else
 // decoded from the JPEG, whose reader decodes every row it clips from whole.
-PicturePart readPicture(QSize covered)
+StagePicture::PicturePart StagePicture::readPicture(QSize covered)
 {
     if (cornerHolds(covered)) {
         if (QImage corner = compiledPictureCorner(); !corner.isNull())
@@ -37,8 +39,6 @@ PicturePart readPicture(QSize covered)
     reader.setClipRect(QRect(QPoint(0, 0), covered.boundedTo(pictureSize)));
     return {reader.read(), pictureSize};
 }
-
-} // namespace
 
 StagePicture::StagePicture(QWidget &window)
     : m_window(window)

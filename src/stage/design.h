@@ -47,8 +47,8 @@ struct Font
     bool italic = false;
 };
 
-// The window's controls, in the order the window creates them: each one's place
-// in `controls`. The window reaches a control through this name alone.
+// The window's controls; each value is the control's row in `controls`. The
+// window reaches a control through this name alone.
 enum class ControlId {
     CmdFullScreen,
     cmdRun,
