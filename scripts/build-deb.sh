@@ -5,11 +5,15 @@
 # compiler and linker flags come from dpkg-buildflags with every hardening
 # feature on (fortify, stack protector, relro with bind-now, PIE), CMake adds
 # no build type's flags of its own, and no tests are built. These flags stay
-# out of the other build folders. Prints the package's path last.
+# out of the other build folders. The package's bytes follow the commit
+# alone: its files and archive members take the commit's time, and the
+# compiler maps the source folder's path away (dpkg-buildflags' fixfilepath).
+# Prints the package's path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 build=${1:-build-deb}
+use_reproducible_settings
 
 # dpkg-shlibdeps and file are what CPack finds the package's dependencies with.
 require_tools build-deb.sh test dpkg-buildflags dpkg-shlibdeps file

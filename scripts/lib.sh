@@ -91,6 +91,28 @@ project_version() {
     sed -n 's/^project(Quillmere VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 }
 
+# --- Every artefact a function of the commit alone --------------------------
+
+# use_reproducible_settings: what every build of a release shares, whoever
+# makes it where: the files it creates get mode 644 or 755 (umask 022), any
+# tool that writes local time writes UTC, and SOURCE_DATE_EPOCH, the time
+# every tool that would read the clock takes instead (rcc, strip, CPack), is
+# the commit's own: from git, or in a source archive from
+# packaging/source-date, which git archive fills in. One already set is kept.
+use_reproducible_settings() {
+    umask 022
+    export TZ=UTC
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || true)
+        [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(cat packaging/source-date)
+    fi
+    [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || {
+        echo "no commit time: neither git nor packaging/source-date gives one" >&2
+        exit 1
+    }
+    export SOURCE_DATE_EPOCH
+}
+
 # --- Windows: the cross build and Wine --------------------------------------
 
 # The 64-bit Wine prefix the Windows tests run in (test-windows.sh makes it;

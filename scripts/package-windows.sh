@@ -8,11 +8,14 @@
 # the first run builds Qt for Windows into the cache, later runs reuse it. The
 # folder holds what the program loads and the licences of what it ships,
 # stripped; every DLL any of it imports is either in the folder or part of
-# Windows, or the script stops.
+# Windows, or the script stops. Their bytes follow the commit alone: every
+# time stamp in them, strip's PE header and the entries' times included, is
+# the commit's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 build=${1:-build-windows}
+use_reproducible_settings
 
 setup_groups windows
 configure_windows_build "$build"
@@ -68,9 +71,12 @@ fi
 
 # Text files with Windows line ends, so Notepad shows them as they are meant.
 find "$stage" -name '*.txt' -exec sed -i 's/\r\?$/\r/' {} +
-# One timestamp and one order for every entry: the zip's bytes follow its contents.
-epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
-find "$stage" -exec touch -h -d "@$epoch" {} +
+# One time, one mode and one order for every entry, whoever builds it where:
+# the zip's and the installer's bytes follow their contents. Zip writes
+# local time, which is UTC here.
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 mkdir -p dist-windows
 zip_file=dist-windows/$name.zip
