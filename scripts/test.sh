@@ -8,8 +8,9 @@
 # build folder is a CMake preset (CMakePresets.json): dev (build/), asan
 # (build-asan/), fuzz (build-fuzz/); each treats warnings as errors, and dev
 # also compiles the benchmarks, so they keep building, without running them.
-# Last, the Windows program, cross-built with MinGW-w64 and tested under Wine
-# (test-windows.sh).
+# Then the Windows program, cross-built with MinGW-w64 and tested under Wine
+# (test-windows.sh). Last, the release artefacts built twice from folders of
+# different names must be the same bytes (check-reproducible.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -69,3 +70,6 @@ ctest --preset fuzz
 
 # --- The Windows program: cross-built, its suite, installer and zip under Wine
 scripts/test-windows.sh
+
+# --- Every artefact a function of the source alone ---------------------------
+scripts/check-reproducible.sh
