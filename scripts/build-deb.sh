@@ -25,6 +25,9 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 for flags in CXXFLAGS CPPFLAGS LDFLAGS; do
     export "$flags=$(dpkg-buildflags --get "$flags")"
 done
+# dpkg-buildflags maps the source folder's path away; the build folder's name
+# goes too, as the build ID covers the debug information that names it.
+CXXFLAGS+=" -ffile-prefix-map=$(realpath -m "$build")=build"
 cmake --preset deb -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/quillmere_*.deb
