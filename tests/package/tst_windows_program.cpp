@@ -266,8 +266,9 @@ class WindowsProgram : public QObject
 private slots:
     void initTestCase()
     {
-        const auto path = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(program).utf16());
-        module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        const QString path = QDir::toNativeSeparators(program);
+        module = LoadLibraryExW(reinterpret_cast<LPCWSTR>(path.utf16()), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         QVERIFY2(module, qPrintable(program));
         // The version resource as the module carries it; VerQueryValueW reads a copy.
         const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
