@@ -32,7 +32,7 @@ unpack() { # FILE INTO LISTING
     mkdir -p "$2"
     case $1 in
         *.deb)
-            dpkg-deb -c "$1" | awk '{$4 = $5 = ""; print}' >"$3.data"
+            dpkg-deb -c "$1" >"$3.data"
             dpkg-deb -R "$1" "$2"
             # The ar archive's own members too.
             ar tv "$1" >"$3" ;;
