@@ -5,7 +5,9 @@
 namespace quillmere {
 
 // A source of single-precision values r with 0 <= r < 1, reseeded before each
-// pick. The program uses ClockSeededRandom; tests hand out chosen values.
+// pick. The ticket picker reads a value in steps of 2^-24 (24 random bits), and
+// may take more than one value per pick. The program uses ClockSeededRandom;
+// tests hand out chosen values.
 class UnitRandom
 {
 public:

@@ -114,9 +114,10 @@ private slots:
     {
         Game game(random);
         const EntryTexts entries{.first = u"1"_s, .last = u"100"_s, .prizes = u"2"_s};
-        random.script({0.0f, 0.0f, 0.0f, 0.5f});
+        const float lowest = 0x1p-24f; // ticket 1; r zero is discarded at span 100
+        random.script({lowest, lowest, lowest, 0.3f});
         QCOMPARE(game.press(entries).ticket, qint16(1));
-        QCOMPARE(game.press(entries).ticket, qint16(51));
+        QCOMPARE(game.press(entries).ticket, qint16(31));
         QCOMPARE(random.reseeds, 4); // the picker reseeds on every pick, retries included
     }
 

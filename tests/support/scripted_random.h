@@ -18,6 +18,7 @@ public:
     void reseed() override { ++reseeds; }
     float next() override
     {
+        ++handedOut;
         if (m_values.empty())
             return float(m_engine() >> 8) * 0x1p-24f;
         const float value = m_values.front();
@@ -26,6 +27,7 @@ public:
     }
 
     int reseeds = 0;
+    int handedOut = 0; // how many values next() gave
 
 private:
     std::deque<float> m_values;

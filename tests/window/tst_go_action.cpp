@@ -400,7 +400,8 @@ private slots:
 
     void rndNumPicksFromTheRange()
     {
-        rig->runtime.generator.script({0.0f, 0x1.fffffep-1f});
+        // The smallest value above zero, since zero is discarded at span 10.
+        rig->runtime.generator.script({0x1p-24f, 0x1.fffffep-1f});
         QCOMPARE(rig->window->RndNum(qint16(20), qint16(11)), qint16(11));
         QCOMPARE(rig->window->RndNum(qint16(20), qint16(11)), qint16(20));
     }
