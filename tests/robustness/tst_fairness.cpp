@@ -5,6 +5,11 @@
 // uniform expectation, compared with the critical value at p = 1e-6: a correct
 // generator fails a given check less than once in a million runs.
 //
+// Each test draws with a key from the system's entropy, as the program does, and
+// names it when it fails; QUILLMERE_FAIRNESS_KEY=<k0>:<k1> (16 hexadecimal
+// digits each) runs it again with that key. With a moving clock the rerun is
+// close to the failed one, not the same; the frozen-clock row repeats exactly.
+//
 // Critical values (upper 1e-6 tail, by inverting the regularised incomplete
 // gamma function below; the Wilson–Hilferty approximation agrees for large df):
 //   df 1: 23.928   df 5: 35.888   df 6: 38.258   df 23: 70.55
@@ -97,10 +102,31 @@ double chiSquare(const std::vector<qint64> &counts)
     return statistic;
 }
 
-QByteArray verdict(double statistic, double critical)
+QByteArray keyText(ClockSeededRandom::Key key)
+{
+    return QByteArray::number(key.k0, 16).rightJustified(16, '0') + ':'
+        + QByteArray::number(key.k1, 16).rightJustified(16, '0');
+}
+
+// The key in QUILLMERE_FAIRNESS_KEY, or a fresh one from the system's entropy.
+ClockSeededRandom::Key testKey()
+{
+    const QByteArray given = qgetenv("QUILLMERE_FAIRNESS_KEY");
+    if (given.isEmpty())
+        return ClockSeededRandom::keyFromSystemEntropy();
+    const QList<QByteArray> halves = given.split(':');
+    bool ok0 = false;
+    bool ok1 = false;
+    const ClockSeededRandom::Key key{halves.value(0).toULongLong(&ok0, 16), halves.value(1).toULongLong(&ok1, 16)};
+    if (halves.size() != 2 || !ok0 || !ok1)
+        qFatal("QUILLMERE_FAIRNESS_KEY must be <k0>:<k1> in hexadecimal, not %s", given.constData());
+    return key;
+}
+
+QByteArray verdict(double statistic, double critical, ClockSeededRandom::Key key)
 {
     return QByteArray("chi-square ") + QByteArray::number(statistic, 'f', 2) + " above the 1e-6 critical value "
-        + QByteArray::number(critical, 'f', 2);
+        + QByteArray::number(critical, 'f', 2) + " with QUILLMERE_FAIRNESS_KEY=" + keyText(key);
 }
 
 std::uint64_t frozenClock()
@@ -145,7 +171,8 @@ private slots:
         QFETCH(qint16, upper);
         QFETCH(int, picks);
 
-        ClockSeededRandom random;
+        const ClockSeededRandom::Key key = testKey();
+        ClockSeededRandom random(&ClockSeededRandom::timeOfDayNanoseconds, key);
         std::vector<qint64> counts(std::size_t(upper - lower + 1));
         for (int i = 0; i < picks; ++i) {
             const qint16 ticket = pickTicket(random, upper, lower);
@@ -154,7 +181,7 @@ private slots:
         }
         const double statistic = chiSquare(counts);
         const double critical = chiSquareCritical(int(counts.size()) - 1, failureRate);
-        QVERIFY2(statistic < critical, verdict(statistic, critical));
+        QVERIFY2(statistic < critical, verdict(statistic, critical, key));
     }
 
     // Independence of one pick from the one before: counts of the 100 ordered
@@ -171,8 +198,8 @@ private slots:
     {
         QFETCH(bool, frozen);
 
-        ClockSeededRandom random = frozen ? ClockSeededRandom(&frozenClock, ClockSeededRandom::keyFromSystemEntropy())
-                                          : ClockSeededRandom();
+        const ClockSeededRandom::Key key = testKey();
+        ClockSeededRandom random(frozen ? &frozenClock : &ClockSeededRandom::timeOfDayNanoseconds, key);
         constexpr int pairs = 1'000'000;
         std::vector<qint64> counts(100);
         for (int i = 0; i < pairs; ++i) {
@@ -182,7 +209,7 @@ private slots:
         }
         const double statistic = chiSquare(counts);
         const double critical = chiSquareCritical(99, failureRate);
-        QVERIFY2(statistic < critical, verdict(statistic, critical));
+        QVERIFY2(statistic < critical, verdict(statistic, critical, key));
     }
 
     // Whole games through Game: the first `counted` tickets of each game, in
@@ -216,7 +243,8 @@ private slots:
             cells *= tickets - i;
         const int games = 4000 * cells;
 
-        ClockSeededRandom random;
+        const ClockSeededRandom::Key key = testKey();
+        ClockSeededRandom random(&ClockSeededRandom::timeOfDayNanoseconds, key);
         Game game(random);
         const EntryTexts entries{.first = first, .last = last, .prizes = prizes};
         std::vector<qint64> counts(std::size_t(cells), 0);
@@ -242,7 +270,7 @@ private slots:
         }
         const double statistic = chiSquare(counts);
         const double critical = chiSquareCritical(cells - 1, failureRate);
-        QVERIFY2(statistic < critical, verdict(statistic, critical));
+        QVERIFY2(statistic < critical, verdict(statistic, critical, key));
     }
 };
 
