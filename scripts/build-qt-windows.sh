@@ -31,6 +31,9 @@ features=(
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
     -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    # Plugins nothing ships or tests: the Direct2D platform (the DirectWrite
+    # font engine stays, since it hangs on direct2d, not on direct2d1_1) and GIF.
+    -DFEATURE_direct2d1_1=OFF -DFEATURE_gif=OFF
     # Debian's source leaves out the Wintab header the tablet support needs.
     -DFEATURE_tabletevent=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
@@ -59,27 +62,31 @@ if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
     exit 0
 fi
 
-# apt-get source needs a deb-src entry; it is made from the system's own entry,
-# so the same mirror serves it.
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
-    src_list=/etc/apt/sources.list.d/quillmere-deb-src.sources
-    system_list=/etc/apt/sources.list.d/debian.sources
-    if [ -f "$system_list" ]; then
-        sed -e 's/^Types:.*/Types: deb-src/' "$system_list" | as_root tee "$src_list" >/dev/null
-    else
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-            as_root tee "${src_list%.sources}.list" >/dev/null
-    fi
-    as_root apt-get update -qq
+# apt-get source needs a deb-src entry. Rather than add one to the system's
+# apt sources, a private apt configuration under the cache lists the system's
+# own Debian entries as deb-src (so the same mirror serves them) and keeps its
+# package lists there too; the system's apt configuration is left as it was.
+apt_dir=$cache/apt-source
+rm -rf "$apt_dir"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+system_list=/etc/apt/sources.list.d/debian.sources
+if [ -f "$system_list" ]; then
+    sed -e 's/^Types:.*/Types: deb-src/' "$system_list" >"$apt_dir/sources.list.d/debian-src.sources"
+else
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$apt_dir/sources.list.d/debian-src.list"
 fi
+apt_private=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+    -o APT::Sandbox::User=root)
+apt-get "${apt_private[@]}" update -qq >&2
 
 work=$cache/qt-$qt_version-work
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 echo "build-qt-windows: fetching qt6-base $debian_version source" >&2
-apt-get source --download-only -qq "qt6-base=$debian_version" >/dev/null 2>&1 ||
-    apt-get source --download-only "qt6-base=$debian_version" >&2
+apt-get "${apt_private[@]}" source --download-only -qq "qt6-base=$debian_version" >/dev/null 2>&1 ||
+    apt-get "${apt_private[@]}" source --download-only "qt6-base=$debian_version" >&2
 echo "$orig_sha256  $orig_tarball" | sha256sum --check --strict --quiet || {
     echo "build-qt-windows: $orig_tarball does not have the expected SHA-256; stopping" >&2
     exit 1
@@ -108,5 +115,5 @@ DESTDIR="$work/stage" cmake --install build >install.log 2>&1 || { tail -40 inst
 mv "stage$configured_prefix" "$prefix"
 echo "build-qt-windows: built in $(( $(date +%s) - start )) s" >&2
 cd "$cache"
-rm -rf "$work"
+rm -rf "$work" "$apt_dir"
 echo "$prefix"
