@@ -19,6 +19,9 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/lib.sh"
 cd "$repo"
 setup_groups windows
+# Qt is built once per cache key: its thousand objects would only crowd the
+# compiler cache the project's own builds use.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 
 qt_version=6.4.2
 debian_version=6.4.2+dfsg-10

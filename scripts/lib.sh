@@ -91,6 +91,32 @@ project_version() {
     sed -n 's/^project(Quillmere VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 }
 
+# --- The compiler cache -------------------------------------------------------
+
+# use_compiler_cache WHO: every build folder configured from here on compiles
+# through ccache (CMake takes the launcher from the environment), with the
+# cache beside Qt for Windows', so a later run, in this clone or another,
+# compiles only what changed. Paths under the work tree are hashed relative to
+# it (base_dir, which each script that sources this file moves to its own
+# tree, a release's work tree too) and the build folder's own path is left out
+# of the hash (hash_dir): a clone in another folder finds the same objects,
+# whose debug information then names the folder they were first built in.
+# ccache hands back an object only for the same compiler, flags and
+# preprocessed source, so it never changes what a build makes.
+use_compiler_cache() {
+    require_tools "$1" test ccache
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_DIR=${CCACHE_DIR:-$quillmere_cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+}
+
+# without_compiler_cache COMMAND [ARG...]: runs COMMAND with every build it
+# configures compiling afresh.
+without_compiler_cache() {
+    env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER "$@"
+}
+
+[ -z "${CCACHE_BASEDIR:-}" ] || CCACHE_BASEDIR=$PWD
+
 # --- Every artefact a function of the commit alone --------------------------
 
 # use_reproducible_settings: what every build of a release shares, whoever
