@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# Usage: scripts/test-windows.sh [--suite-only]
 # Cross-builds Quillmere for 64-bit Windows with its tests (the windows
 # preset, build-windows/) and runs the suite under Wine, headless on an Xvfb
 # server of its own. Qt for Windows comes from the cache
 # scripts/build-qt-windows.sh keeps (the first run builds it: about 40
 # minutes); the Wine prefix is made once, beside it. Then the installer and
 # the zip, made from a build folder of their own as a new user's first
-# scripts/package-windows.sh makes them, are played under Wine.
+# scripts/package-windows.sh makes them, are played under Wine; with
+# --suite-only they are not (scripts/test.sh plays the release's own instead).
 set -euo pipefail
+suite_only=0
+[ "${1:-}" != --suite-only ] || suite_only=1
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
@@ -35,4 +39,4 @@ cmake --build --preset windows -j"$jobs"
 start_xvfb test-windows
 ctest --preset windows -j"$jobs"
 
-tests/e2e/windows/run.sh
+((suite_only)) || tests/e2e/windows/run.sh

@@ -8,21 +8,40 @@
 # build folder is a CMake preset (CMakePresets.json): dev (build/), asan
 # (build-asan/), fuzz (build-fuzz/); each treats warnings as errors, and dev
 # also compiles the benchmarks, so they keep building, without running them.
-# Then the Windows program, cross-built with MinGW-w64 and tested under Wine
-# (test-windows.sh). Last, the release artefacts built twice from folders of
-# different names must be the same bytes (check-reproducible.sh).
+# Then the Windows program, cross-built with MinGW-w64, its suite run under
+# Wine (test-windows.sh). Last, the release: made once, its .deb checked and
+# its installer and zip played under Wine, then made again from a folder of
+# another name, and every artefact must be the same bytes
+# (check-reproducible.sh).
+#
+# Every build but the release's first compiles through ccache, kept beside
+# Qt for Windows in the cache (lib.sh's use_compiler_cache), so a later run
+# compiles only what changed. When Qt for Windows is not in the cache yet, it
+# is built in the background at the lowest priority while the Linux suites
+# run, and the Windows steps wait for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 
-setup_groups test
+setup_groups test windows
 jobs=$(nproc)
+
+# Returns at once when the cache holds it. Its output goes to a log beside the
+# cache, shown when the build fails; a run stopped early leaves the build
+# going, and the next run waits for it rather than starting another.
+mkdir -p "$quillmere_cache"
+qt_log=$quillmere_cache/build-qt-windows.log
+nice -n 19 scripts/build-qt-windows.sh >"$qt_log" 2>&1 &
+qt_build=$!
+
+use_compiler_cache test.sh
 
 scripts/check-format.sh
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
-ctest --preset dev -j"$jobs"
+# The .deb is checked below as the release ships it, not built here once more.
+ctest --preset dev -j"$jobs" -E '^debian_package$'
 
 # --- The whole suite under ASan and UBSan -----------------------------------
 cmake --preset asan >/dev/null
@@ -68,8 +87,13 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 ctest --preset fuzz
 
-# --- The Windows program: cross-built, its suite, installer and zip under Wine
-scripts/test-windows.sh
+# --- The Windows program: cross-built, its suite under Wine -------------------
+if ! wait "$qt_build"; then
+    tail -n 40 "$qt_log" >&2
+    echo "test.sh: building Qt for Windows failed (log above, whole in $qt_log)" >&2
+    exit 1
+fi
+scripts/test-windows.sh --suite-only
 
-# --- Every artefact a function of the source alone ---------------------------
-scripts/check-reproducible.sh
+# --- The release: tested as it ships, and every artefact a function of the source
+scripts/check-reproducible.sh --test

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Usage: check_deb.sh PACKAGE_BUILD_DIR VERSION
+# Usage: check_deb.sh [--made] PACKAGE_BUILD_DIR VERSION
 # Builds the .deb with scripts/build-deb.sh in PACKAGE_BUILD_DIR, as the README
-# says, and checks it without installing it: its name and version, the exact
+# says, or with --made takes the one scripts/build-deb.sh already made there
+# (a release's, so the package checked is the one shipped), and checks it
+# without installing it: its name and version, the exact
 # files it holds, that its Depends pulls in Qt, the C++ runtime and the big
 # number's font, that the program inside is hardened, carries no RPATH, starts
 # and reports its version, and that lintian finds nothing to object to.
 set -euo pipefail
+made=0
+if [ "${1:-}" = --made ]; then
+    made=1
+    shift
+fi
 build=$1
 version=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,9 +31,13 @@ require_tools check_deb.sh test lintian readelf
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$source_dir/scripts/build-deb.sh" "$build" >"$out/build.log" 2>&1 \
-    || { cat "$out/build.log" >&2; exit 1; }
-deb=$(tail -n 1 "$out/build.log")
+if ((made)); then
+    deb=$(find "$build" -maxdepth 1 -name 'quillmere_*.deb')
+else
+    "$source_dir/scripts/build-deb.sh" "$build" >"$out/build.log" 2>&1 \
+        || { cat "$out/build.log" >&2; exit 1; }
+    deb=$(tail -n 1 "$out/build.log")
+fi
 [ "$(basename "$deb")" = "quillmere_${version}_$(dpkg --print-architecture).deb" ] \
     || { echo "check_deb.sh: unexpected package file: ${deb:-none}" >&2; exit 1; }
 
