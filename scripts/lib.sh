@@ -160,3 +160,34 @@ configure_windows_build() {
     QUILLMERE_WINDOWS_QT=$windows_qt_prefix cmake --preset windows -B "$1" \
         -DQUILLMERE_WINE_PREFIX="$windows_wine_prefix" >/dev/null
 }
+
+# --- Releases ----------------------------------------------------------------
+
+# release_dir_foreign DIR: prints, one a line, each entry of DIR that is not
+# a file of a release made there before: SHA256SUMS, its signature
+# SHA256SUMS.asc, and the files SHA256SUMS lists that have the names of a
+# release's files. Prints nothing for an empty or missing DIR; prints DIR
+# itself when it is not a folder.
+release_dir_foreign() {
+    local dir=$1 entry name listed=
+    [ -e "$dir" ] || [ -L "$dir" ] || return 0
+    if [ ! -d "$dir" ]; then
+        printf '%s\n' "$dir"
+        return 0
+    fi
+    if [ -f "$dir/SHA256SUMS" ] && [ ! -L "$dir/SHA256SUMS" ]; then
+        listed=$(sed -n 's/^[0-9a-f]\{64\} [ *]//p' "$dir/SHA256SUMS")
+    fi
+    while IFS= read -r -d '' entry; do
+        name=${entry##*/}
+        if [ -n "$listed" ] && [ -f "$entry" ] && [ ! -L "$entry" ]; then
+            case $name in
+                SHA256SUMS | SHA256SUMS.asc) continue ;;
+                quillmere_*.deb | quillmere-*-win64.zip | quillmere-*-win64-setup.exe | \
+                    quillmere-*-src.tar.gz | BUILDINFO)
+                    grep -Fxq -- "$name" <<<"$listed" && continue ;;
+            esac
+        fi
+        printf '%s\n' "$name"
+    done < <(find "$dir" -mindepth 1 -maxdepth 1 -print0 | LC_ALL=C sort -z)
+}

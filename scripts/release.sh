@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Usage: scripts/release.sh [OUT_DIR]    (default: dist)
+# Usage: scripts/release.sh [OUT_DIR]    (default: release)
 # Makes a release of the checked-out commit in OUT_DIR, each artefact from a
 # build folder made afresh:
 #   quillmere_<version>_<arch>.deb        the Debian package (scripts/build-deb.sh)
@@ -12,10 +12,34 @@
 # compare (scripts/verify-release.sh); docs/releasing.md says how. The work
 # tree must hold the commit as it is: a release of uncommitted files could
 # never be rebuilt.
+#
+# OUT_DIR must be empty, new, or hold only an earlier release, whose files
+# are then replaced; anything else there stops the script before it builds.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/lib.sh
-out=${1:-dist}
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
+
+[ $# -le 1 ] || { echo "usage: $0 [OUT_DIR]" >&2; exit 2; }
+# A relative OUT_DIR is taken from where the caller stands.
+out=$(realpath -m -- "${1:-$root/release}")
+cd "$root"
+case $out/ in
+    "$root"/build-release*/* | "$root"/dist-windows/*)
+        echo "release: $out is where the release is built; name another folder" >&2
+        exit 1 ;;
+esac
+
+# refuse_foreign_out: stops unless OUT_DIR holds nothing but an earlier release.
+refuse_foreign_out() {
+    local foreign
+    foreign=$(release_dir_foreign "$out")
+    [ -n "$foreign" ] || return 0
+    echo "release: $out holds what no release made, so nothing there is touched:" >&2
+    echo "    ${foreign//$'\n'/$'\n'    }" >&2
+    echo "release: name an empty or new folder, or one holding an earlier release alone" >&2
+    exit 1
+}
+refuse_foreign_out
 
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release: the work tree differs from the commit; commit or stash first" >&2
@@ -26,23 +50,34 @@ version=$(project_version)
 arch=$(dpkg --print-architecture)
 commit=$(git rev-parse HEAD)
 
-rm -rf "$out"
-mkdir -p "$out"
+# The release is put together here and moved into OUT_DIR once complete, so a
+# run that fails half-way leaves OUT_DIR as it was.
+files=build-release
+rm -rf "$files" build-release-deb build-release-windows
+mkdir "$files"
 
-rm -rf build-release-deb
 deb=$(scripts/build-deb.sh build-release-deb | tail -n 1)
-cp "$deb" "$out/"
+cp "$deb" "$files/"
 
-rm -rf build-release-windows
 scripts/package-windows.sh build-release-windows >/dev/null
-cp "dist-windows/quillmere-$version-win64.zip" "dist-windows/quillmere-$version-win64-setup.exe" "$out/"
+zip=quillmere-$version-win64.zip
+setup=quillmere-$version-win64-setup.exe
+cp "dist-windows/$zip" "dist-windows/$setup" "$files/"
 
 # git archive writes the commit's time on every entry and names the commit in
 # the archive's header (git get-tar-commit-id reads it); gzip -n leaves out
 # its own name and time.
-git archive --format=tar --prefix="quillmere-$version/" "$commit" | gzip -n -9 >"$out/quillmere-$version-src.tar.gz"
+source_archive=quillmere-$version-src.tar.gz
+git archive --format=tar --prefix="quillmere-$version/" "$commit" | gzip -n -9 >"$files/$source_archive"
 
-(cd "$out" && sha256sum -- "quillmere_${version}_$arch.deb" "quillmere-$version-win64.zip" \
-    "quillmere-$version-win64-setup.exe" "quillmere-$version-src.tar.gz" >SHA256SUMS)
+(cd "$files" && sha256sum -- "quillmere_${version}_$arch.deb" "$zip" "$setup" "$source_archive" >SHA256SUMS)
+
+# OUT_DIR is checked again: it may have changed during the build. What is
+# there now is an earlier release, replaced as a whole.
+refuse_foreign_out
+mkdir -p "$out"
+find "$out" -mindepth 1 -maxdepth 1 -type f -delete
+cp -- "$files"/* "$out/"
+rm -rf "$files"
 echo "release: $commit in $out/"
 cat "$out/SHA256SUMS"
