@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Usage: scripts/release.sh [OUT_DIR]    (default: release)
+# Usage: scripts/release.sh [--sign KEY] [OUT_DIR]    (default: release)
 # Makes a release of the checked-out commit in OUT_DIR, each artefact from a
 # build folder made afresh:
 #   quillmere_<version>_<arch>.deb        the Debian package (scripts/build-deb.sh)
@@ -9,8 +9,10 @@
 #   quillmere-<version>-src.tar.gz        the source (git archive; it names its commit)
 #   BUILDINFO                             the commit and the toolchain that built them
 #   SHA256SUMS                            the hash of each
-# Every byte follows the commit and the toolchain alone, so anyone can
-# rebuild the release and compare (scripts/verify-release.sh);
+#   SHA256SUMS.asc                        with --sign: SHA256SUMS signed with the
+#                                         caller's OpenPGP key KEY (gpg, GNUPGHOME)
+# Every byte but the signature's follows the commit and the toolchain alone,
+# so anyone can rebuild the release and compare (scripts/verify-release.sh);
 # docs/releasing.md says how. The work tree must hold the commit as it is: a
 # release of uncommitted files could never be rebuilt.
 #
@@ -20,7 +22,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
 
-[ $# -le 1 ] || { echo "usage: $0 [OUT_DIR]" >&2; exit 2; }
+usage="usage: $0 [--sign KEY] [OUT_DIR]"
+key=
+if [ "${1:-}" = --sign ]; then
+    [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+    key=$2
+    shift 2
+fi
+[ $# -le 1 ] || { echo "$usage" >&2; exit 2; }
 # A relative OUT_DIR is taken from where the caller stands.
 out=$(realpath -m -- "${1:-$root/release}")
 cd "$root"
@@ -42,6 +51,13 @@ refuse_foreign_out() {
 }
 refuse_foreign_out
 
+if [ -n "$key" ]; then
+    require_tools release.sh test gpg
+    gpg --batch --list-secret-keys -- "$key" >/dev/null 2>&1 || {
+        echo "release: gpg has no secret key '$key' to sign with (GNUPGHOME: ${GNUPGHOME:-~/.gnupg})" >&2
+        exit 1
+    }
+fi
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release: the work tree differs from the commit; commit or stash first" >&2
     exit 1
@@ -123,6 +139,9 @@ write_buildinfo >"$files/BUILDINFO"
 
 (cd "$files" && sha256sum -- "quillmere_${version}_$arch.deb" "$zip" "$setup" "$source_archive" BUILDINFO \
     >SHA256SUMS)
+if [ -n "$key" ]; then
+    gpg --local-user "$key" --armor --detach-sign --output "$files/SHA256SUMS.asc" "$files/SHA256SUMS"
+fi
 
 # OUT_DIR is checked again: it may have changed during the build. What is
 # there now is an earlier release, replaced as a whole.
