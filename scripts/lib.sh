@@ -161,7 +161,7 @@ configure_windows_build() {
         -DQUILLMERE_WINE_PREFIX="$windows_wine_prefix" >/dev/null
 }
 
-# --- Releases ----------------------------------------------------------------
+# --- Releases: their folder and their BUILDINFO -----------------------------
 
 # release_dir_foreign DIR: prints, one a line, each entry of DIR that is not
 # a file of a release made there before: SHA256SUMS, its signature
@@ -190,4 +190,28 @@ release_dir_foreign() {
         fi
         printf '%s\n' "$name"
     done < <(find "$dir" -mindepth 1 -maxdepth 1 -print0 | LC_ALL=C sort -z)
+}
+
+# buildinfo_differences RELEASE REBUILD: what two BUILDINFO files disagree
+# on, one a line: each Debian package whose version differs or that only one
+# of them has, the Qt-for-Windows build, each of its DLLs whose hash differs.
+buildinfo_differences() {
+    awk '
+        $1 == "Package:" { what = "package " $2; value = $3 }
+        $1 == "Qt-For-Windows:" { what = "Qt for Windows"; value = $2 }
+        $1 == "Qt-DLL:" { what = "Qt for Windows " $3; value = $2 }
+        what == "" { next }
+        {
+            seen[what] = 1
+            if (side == "release") release[what] = value; else rebuild[what] = value
+            what = ""
+        }
+        END {
+            for (what in seen) {
+                # (Reading an element that is not there would make it.)
+                a = (what in release) ? release[what] : "none"
+                b = (what in rebuild) ? rebuild[what] : "none"
+                if (a != b) printf "%s: %s in the release, %s in the rebuild\n", what, a, b
+            }
+        }' side=release "$1" side=rebuild "$2" | LC_ALL=C sort
 }

@@ -14,7 +14,7 @@ groups=(run test windows)
 declare -A packages=(
     [run]="cmake ninja-build g++ qt6-base-dev libfontconfig-dev fonts-liberation"
     [test]="xvfb xauth xdotool x11-utils openbox weston qt6-wayland libbenchmark-dev clang libclang-rt-dev
-            clang-format-14 desktop-file-utils appstream dpkg-dev file lintian man-db ccache"
+            clang-format-14 desktop-file-utils appstream dpkg-dev file lintian man-db ccache gnupg"
     [windows]="g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip dpkg-dev xvfb xauth openbox
                xdotool x11-utils"
 )
