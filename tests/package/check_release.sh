@@ -6,7 +6,8 @@
 # (a good one passes; a changed, missing or unsigned file, a SHA256SUMS
 # changed after signing, or a stranger's signature stops it before any
 # rebuild, naming why), the folders scripts/release.sh may replace files in,
-# and how two BUILDINFO files are compared.
+# how two BUILDINFO files are compared, and the rebuild stage itself, with a
+# stand-in for release.sh that makes its files in a second.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=scripts/lib.sh
@@ -192,4 +193,51 @@ actual=$(buildinfo_differences "$work/BUILDINFO.release" "$work/BUILDINFO.rebuil
 [ "$actual" = "$expected" ] || fail "buildinfo_differences names:"$'\n'"$actual"$'\n'"not:"$'\n'"$expected"
 actual=$(buildinfo_differences "$work/BUILDINFO.release" "$work/BUILDINFO.release")
 [ -z "$actual" ] || fail "buildinfo_differences finds differences between a BUILDINFO and itself: $actual"
+
+# --- The rebuild, from a repository whose release.sh is a stand-in ---------
+
+# Its release.sh makes the files in a second, from the commit and from the
+# zip version the environment names, standing for the build machine's
+# package: a rebuild with another one differs in the zip and in BUILDINFO.
+stand_in=$work/stand-in
+mkdir -p "$stand_in/scripts"
+cat >"$stand_in/scripts/release.sh" <<'EOF_STAND_IN'
+#!/usr/bin/env bash
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$1
+mkdir -p "$out"
+zip_version=${STAND_IN_ZIP_VERSION:-3.0-13}
+echo "a package" >"$out/quillmere_9.9.9_amd64.deb"
+echo "a zip made with zip $zip_version" >"$out/quillmere-9.9.9-win64.zip"
+git archive --format=tar HEAD | gzip -n >"$out/quillmere-9.9.9-src.tar.gz"
+printf 'Commit: %s\nPackage: zip %s\n' "$(git rev-parse HEAD)" "$zip_version" >"$out/BUILDINFO"
+(cd "$out" && sha256sum -- quillmere_9.9.9_amd64.deb quillmere-9.9.9-win64.zip quillmere-9.9.9-src.tar.gz \
+    BUILDINFO >SHA256SUMS)
+EOF_STAND_IN
+chmod +x "$stand_in/scripts/release.sh"
+git -C "$stand_in" init --quiet
+git -C "$stand_in" add scripts
+git -C "$stand_in" -c user.name=maker -c user.email=maker@example.invalid commit --quiet -m "a release"
+"$stand_in/scripts/release.sh" "$work/stand-in-release"
+sign_sums "$work/stand-in-release" maker
+
+# Each case: its name; the zip version of the rebuild; the exit status; lines
+# the output must hold, | between them.
+rebuild_cases=(
+    "the same toolchain;3.0-13;0;quillmere-9.9.9-win64.zip: matches|BUILDINFO: matches"
+    "another zip;3.0-14;1;quillmere-9.9.9-win64.zip: DIFFERS|quillmere_9.9.9_amd64.deb: matches|BUILDINFO: DIFFERS|package zip: 3.0-13 in the release, 3.0-14 in the rebuild"
+)
+for case in "${rebuild_cases[@]}"; do
+    IFS=';' read -r name zip_version expected_status expected <<<"$case"
+    actual_status=0
+    STAND_IN_ZIP_VERSION=$zip_version "$source_dir/scripts/verify-release.sh" --repo "$stand_in" \
+        --keyring "$work/maker.asc" "$work/stand-in-release/SHA256SUMS" >"$work/out" 2>&1 || actual_status=$?
+    [ "$actual_status" = "$expected_status" ] || fail "rebuild, $name: exit status $actual_status, not $expected_status"
+    IFS='|' read -ra lines <<<"$expected"
+    for line in "${lines[@]}"; do
+        grep -Fq -- "$line" "$work/out" || fail "rebuild, $name: the output lacks '$line'"
+    done
+    ((status == 0)) || { cat "$work/out" >&2; exit 1; }
+done
 exit "$status"
