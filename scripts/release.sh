@@ -20,7 +20,6 @@
 # are then replaced; anything else there stops the script before it builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
 
 usage="usage: $0 [--sign KEY] [OUT_DIR]"
 key=
@@ -33,6 +32,7 @@ fi
 # A relative OUT_DIR is taken from where the caller stands.
 out=$(realpath -m -- "${1:-$root/release}")
 cd "$root"
+source scripts/lib.sh
 case $out/ in
     "$root"/build-release*/* | "$root"/dist-windows/*)
         echo "release: $out is where the release is built; name another folder" >&2
