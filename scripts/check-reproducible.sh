@@ -10,8 +10,12 @@
 #
 # The first build compiles everything afresh, as a release is made. The second
 # may take objects from the compiler cache when the caller set one up
-# (use_compiler_cache): they were compiled at another time, in another folder,
-# so a difference between them and a fresh compile shows here too.
+# (use_compiler_cache): compiled in an earlier run, at another time, so a
+# difference between them and a fresh compile shows here too. It goes without
+# ccache's base_dir, which would rewrite the paths the compiler sees (and so
+# the names in the debug information, which the .deb's build ID covers), and
+# so it always stands in the same folder in the cache, where its compile
+# commands, and with them its cache keys, stay the same from run to run.
 #
 # With --test, the first build's files are tested as they ship before the
 # second is made: the .deb by tests/package/check_deb.sh, the installer and
@@ -26,37 +30,46 @@ setup_groups test windows
 source_commit=$(git stash create)
 source_commit=${source_commit:-$(git rev-parse HEAD)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-reproducible.XXXXXX")
-builds=(quillmere second-build-elsewhere)
 at_exit rm -rf "$work"
+# One check at a time holds the second build's folder; what a stopped check
+# left there is its own.
+second_work=$quillmere_cache/release-check
+mkdir -p "$second_work"
+exec 8>"$second_work.lock"
+flock 8
+rm -rf "${second_work:?}"/*
+at_exit rm -rf "$second_work/second-build-elsewhere" "$second_work/second-build-elsewhere.dist" \
+    "$second_work/second-build-elsewhere.log"
 at_exit git worktree prune
+git worktree prune
 
-first=$work/${builds[0]}.dist
-second=$work/${builds[1]}.dist
+first=$work/quillmere.dist
+second=$second_work/second-build-elsewhere.dist
 
-# make_release NAME [COMMAND_PREFIX...]: the release in the work tree $work/NAME.
+# make_release DIR NAME [COMMAND_PREFIX...]: the release in the work tree DIR/NAME.
 make_release() {
-    local build=$1
-    shift
-    echo "check-reproducible: building the release in $work/$build" >&2
-    git worktree add --quiet --detach "$work/$build" "$source_commit"
-    at_exit git worktree remove --force "$work/$build"
-    "$@" "$work/$build/scripts/release.sh" "$work/$build.dist" >"$work/$build.log" 2>&1 || {
-        tail -n 40 "$work/$build.log" >&2
-        echo "check-reproducible: the release in $work/$build failed (log above)" >&2
+    local dir=$1 build=$2
+    shift 2
+    echo "check-reproducible: building the release in $dir/$build" >&2
+    git worktree add --quiet --detach "$dir/$build" "$source_commit"
+    at_exit git worktree remove --force "$dir/$build"
+    "$@" "$dir/$build/scripts/release.sh" "$dir/$build.dist" >"$dir/$build.log" 2>&1 || {
+        tail -n 40 "$dir/$build.log" >&2
+        echo "check-reproducible: the release in $dir/$build failed (log above)" >&2
         exit 1
     }
 }
 
-make_release "${builds[0]}" without_compiler_cache
+make_release "$work" quillmere without_compiler_cache
 if ((test_release)); then
     version=$(project_version)
     echo "check-reproducible: checking the release's .deb" >&2
-    bash tests/package/check_deb.sh --made "$work/${builds[0]}/build-release-deb" "$version"
+    bash tests/package/check_deb.sh --made "$work/quillmere/build-release-deb" "$version"
     echo "check-reproducible: playing the release's installer and zip under Wine" >&2
     tests/e2e/windows/run.sh --release "$first/quillmere-$version-win64-setup.exe" \
         "$first/quillmere-$version-win64.zip"
 fi
-make_release "${builds[1]}"
+make_release "$second_work" second-build-elsewhere env -u CCACHE_BASEDIR
 
 status=0
 for artefact in "$first"/*; do

@@ -96,13 +96,14 @@ project_version() {
 # use_compiler_cache WHO: every build folder configured from here on compiles
 # through ccache (CMake takes the launcher from the environment), with the
 # cache beside Qt for Windows', so a later run, in this clone or another,
-# compiles only what changed. Paths under the work tree are hashed relative to
-# it (base_dir, which each script that sources this file moves to its own
-# tree, a release's work tree too) and the build folder's own path is left out
-# of the hash (hash_dir): a clone in another folder finds the same objects,
-# whose debug information then names the folder they were first built in.
-# ccache hands back an object only for the same compiler, flags and
-# preprocessed source, so it never changes what a build makes.
+# compiles only what changed. Paths under the work tree are handed to the
+# compiler relative to it (base_dir) and the build folder's own path is left
+# out of the hash (hash_dir), so a clone in another folder finds the same
+# objects; their debug information then names paths relative to the build
+# folder, which is why a release's build goes without base_dir
+# (check-reproducible.sh). ccache hands back an object only for the same
+# compiler, flags and preprocessed source, so it never makes a test pass that
+# a build without it would fail.
 use_compiler_cache() {
     require_tools "$1" test ccache
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
@@ -114,8 +115,6 @@ use_compiler_cache() {
 without_compiler_cache() {
     env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER "$@"
 }
-
-[ -z "${CCACHE_BASEDIR:-}" ] || CCACHE_BASEDIR=$PWD
 
 # --- Every artefact a function of the commit alone --------------------------
 
