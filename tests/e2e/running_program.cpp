@@ -173,6 +173,11 @@ bool RunningProgram::start()
     if (!m_scaleFactor.isEmpty())
         environment.insert(u"QT_SCALE_FACTOR"_s, m_scaleFactor);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtimeFolder.path());
+    // A session bus that is not there, so connecting fails at once. With no
+    // address at all libdbus starts one, forking dbus-launch from Qt's D-Bus
+    // thread; under the sanitizers that child can hang on the allocator's
+    // lock before it runs anything, and the window never shows.
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_runtimeFolder.filePath(u"no-session-bus"_s));
     environment.insert(u"PATH"_s, m_runtimeFolder.path() + u':' + environment.value(u"PATH"_s));
     if (m_inPlace)
         environment.insert(m_inPlace->environment);
